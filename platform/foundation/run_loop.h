@@ -1,0 +1,111 @@
+// The process's clock and its main run loop.
+//
+// The clock is virtual in tests and under the device controller (it moves only
+// when advanced) and real in programs started on their own. NSDate and
+// mach_absolute_time read it. The main run loop runs, in order of (due time,
+// posting order), the main-queue blocks, dispatch_after blocks, timers, delayed
+// performs and animation steps that fall due, and never anything before its
+// time. Work may be posted from any thread; it runs on the main thread.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/runtime/value.h"
+
+namespace platform {
+
+namespace clock {
+// Makes the clock virtual, starting at `start`. Call before anything reads it.
+void useVirtual(Date start);
+void useReal();
+bool isVirtual();
+Date now();
+// Nanoseconds of a monotonic clock that starts above 0.
+std::uint64_t monotonicNanoseconds();
+// Virtual time is counted in whole nanoseconds, so that small steps add up exactly.
+std::int64_t nowNanos();
+std::int64_t toNanos(Date d);
+Date fromNanos(std::int64_t ns);
+void setVirtualNanos(std::int64_t ns);
+}  // namespace clock
+
+std::uint64_t mach_absolute_time();
+
+class RunLoop {
+public:
+    using Task = std::function<void()>;
+    using TaskId = std::uint64_t;
+
+    // The main run loop; its thread is the main thread (the first caller's).
+    static RunLoop& main();
+
+    // Schedules `task` after `delay` seconds of the clock (0 or less: as soon as
+    // the loop turns). `owner` and `tag` let a caller cancel a group of tasks.
+    TaskId schedule(double delay, Task task, const void* owner = nullptr, std::string tag = {});
+    // Posts from any thread, due now.
+    TaskId post(Task task) { return schedule(0, std::move(task)); }
+    void cancel(TaskId task);
+    // Cancels every task of `owner` whose tag begins with `tag`.
+    void cancelOwner(const void* owner, std::string_view tag = {});
+    bool isScheduled(TaskId task) const;
+    std::size_t pendingCount() const;
+
+    // Virtual clock: moves the clock on by `seconds`, running what falls due in
+    // order; the clock stands at each task's due time while it runs.
+    void advance(double seconds);
+    void advanceTo(Date when);
+    // Runs what is due now without moving the clock.
+    void runDue();
+    // For work that arrives from other threads: runs due work as it comes,
+    // without moving the virtual clock, until `done` holds or `realTimeout`
+    // seconds of real time have passed. Returns whether `done` held.
+    bool runUntil(const std::function<bool()>& done, double realTimeout);
+    // The due time of the earliest task, if any.
+    bool nextDue(Date* when) const;
+
+    // Real clock: runs until stop().
+    void run();
+    void stop();
+
+    bool isMainThread() const;
+    // Makes the calling thread the main thread (boot does this).
+    void adoptCurrentThread();
+
+private:
+    RunLoop();
+    void advanceToNanos(std::int64_t limit);
+    struct Impl;
+    Impl* impl_;
+};
+
+// dispatch_* on the main queue.
+struct DispatchQueue;
+DispatchQueue* dispatch_get_main_queue();
+using dispatch_time_t = double;  // seconds from now
+constexpr double NSEC_PER_SEC = 1e9;
+constexpr int DISPATCH_TIME_NOW = 0;
+inline dispatch_time_t dispatch_time(int /*DISPATCH_TIME_NOW*/, std::int64_t nanoseconds) {
+    return static_cast<double>(nanoseconds) / NSEC_PER_SEC;
+}
+void dispatch_async(DispatchQueue* queue, std::function<void()> block);
+void dispatch_after(dispatch_time_t when, DispatchQueue* queue, std::function<void()> block);
+// Runs the block on the queue's thread and waits for it; on the main thread
+// itself the block runs at once.
+void dispatch_sync(DispatchQueue* queue, const std::function<void()>& block);
+
+namespace NSThread {
+bool isMainThread();
+// On the main thread with the virtual clock, moves the clock on without running
+// loop work meanwhile; otherwise sleeps for real.
+void sleepForTimeInterval(double seconds);
+}  // namespace NSThread
+
+namespace NSDate {
+Date date();
+Date dateWithTimeIntervalSinceNow(double seconds);
+double timeIntervalSinceNow(Date d);
+}  // namespace NSDate
+
+}  // namespace platform
