@@ -1,0 +1,70 @@
+// The program as a user runs it: what it prints and the status it ends with.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string output;
+};
+
+Outcome simulate(const std::string& arguments) {
+    const std::filesystem::path out = std::filesystem::temp_directory_path() / ("rousa2-sim-test-" + std::to_string(::getpid()) + ".out");
+    const std::string command = std::string(ROUSA_SIM_PROGRAM) + " " + arguments + " > " + out.string() + " 2>&1";
+    Outcome run;
+    int raw = std::system(command.c_str());
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    std::ifstream in(out);
+    std::stringstream text;
+    text << in.rdbuf();
+    run.output = text.str();
+    std::filesystem::remove(out);
+    return run;
+}
+
+std::string scenario(const char* name) { return std::string(ROUSA_TEST_SCENARIOS) + "/" + name; }
+
+TEST(Simulator, AWrongScenarioIsReportedByLineAndStartsNothing) {
+    const std::filesystem::path root = std::filesystem::temp_directory_path() / ("rousa2-sim-root-" + std::to_string(::getpid()));
+    Outcome run = simulate(scenario("bad.scenario") + " --root " + root.string());
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.output, scenario("bad.scenario") + ":4: expected a time HH:MM or HH:MM:SS, not \"25:00\"\n");
+    EXPECT_FALSE(std::filesystem::exists(root));
+}
+
+TEST(Simulator, AnUnmetExpectationStopsThePlayAtItsLine) {
+    Outcome run = simulate(scenario("unmet.scenario"));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find("06:00:00  clock: add alarm 07:00 \"Wake\"\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("scheduled: \"Wake\" at 07:00:00"), std::string::npos) << run.output;
+    const std::string last = scenario("unmet.scenario") + ":4: expected the alarm to ring\n";
+    ASSERT_GE(run.output.size(), last.size());
+    EXPECT_EQ(run.output.substr(run.output.size() - last.size()), last) << run.output;
+    EXPECT_EQ(run.output.find("tap \"Snooze\""), std::string::npos) << "no step after the failed one";
+}
+
+TEST(Simulator, WithoutAScenarioItPlaysTheDefaultOne) {
+    Outcome run = simulate("");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("expect window \"Wake up\" with question"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("all 15 steps done"), std::string::npos) << run.output;
+}
+
+TEST(Simulator, AMissingFileOrAnUnknownOptionIsACommandLineError) {
+    Outcome missing = simulate("/nonexistent/x.scenario");
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.output, "/nonexistent/x.scenario: cannot read the scenario\n");
+    Outcome option = simulate("--fast");
+    EXPECT_EQ(option.status, 2);
+    EXPECT_NE(option.output.find("usage: rousa2-sim"), std::string::npos);
+}
+
+}  // namespace
