@@ -2,6 +2,8 @@
 
 #include "adlib/foundation/ad_type.h"
 #include "adlib/foundation/device.h"
+#include "adlib/foundation/macros.h"
+#include "adlib/foundation/request_error.h"
 #include "adlib/mediation/glue.h"
 #include "adlib/mediation/mediation_config.h"
 #include "adlib/mediation/protocols.h"
@@ -42,6 +44,24 @@ Ref<Object> mediatingSlot(id connector) {
     return glue ? glue->slot_.lock() : nullptr;
 }
 
+// How many waterfalls enclose the one the slot runs: each ad that our own
+// network loads for a waterfall is one level further in. A server that
+// answers that inner request with mediation again would otherwise nest
+// without end.
+int enclosingWaterfalls(Ref<Object> slot) {
+    int depth = 0;
+    while (slot && depth <= kYBXMaximumEnclosingWaterfalls) {
+        Ref<Object> ad = sel::slotDelegate(slot.get());
+        Ref<Object> adDelegate = ad && respondsToSelector(ad.get(), sel::delegate.name) ? sel::delegate(ad.get()) : nullptr;
+        auto* adapter = as<YBXMAdapterOrvaneMarlexAds>(adDelegate.get());
+        Ref<Object> connector = adapter ? adapter->connector.lock() : nullptr;
+        if (!connector) break;
+        ++depth;
+        slot = mediatingSlot(connector.get());
+    }
+    return depth;
+}
+
 // A slot's opener, the one of its web view's delegate.
 Ref<Object> openerOf(id slot) {
     if (!slot || !respondsToSelector(slot, sel::webViewDelegate.name)) return nullptr;
@@ -73,6 +93,23 @@ void clickThen(id self, Sel<void(id, id)> then) {
 
 YBXMAdapterOrvaneMarlexAds::~YBXMAdapterOrvaneMarlexAds() { stopBeingDelegate(); }
 
+bool YBXMAdapterOrvaneMarlexAds::refuseNestedWaterfall(id connector, bool interstitialAd) {
+    if (enclosingWaterfalls(mediatingSlot(connector)) < kYBXMaximumEnclosingWaterfalls) return false;
+    pubLog("Mediation nested too deeply: our own network answers no fill");
+    // After the waterfall's start has returned, as any adapter answers.
+    WeakRef<Object> weakSelf(this);
+    WeakRef<Object> weakConnector(connector);
+    dispatch_async(dispatch_get_main_queue(), [weakSelf, weakConnector, interstitialAd] {
+        Ref<Object> self = weakSelf.lock();
+        Ref<Object> c = weakConnector.lock();
+        if (!self || !c) return;
+        Ref<Object> noFill = sel::errorWithCode_(YBXRequestErrorClass(), YBXErrorCodeNoFill);
+        if (interstitialAd) sel::adapter_didFailInterstitial_(c.get(), self.get(), noFill.get());
+        else sel::adapter_didFailAd_(c.get(), self.get(), noFill.get());
+    });
+    return true;
+}
+
 Ref<Object> YBXMAdapterOrvaneMarlexAds::request() {
     Ref<Object> c = connector.lock();
     Ref<Object> made = sel::init(alloc("YBXRequest"));
@@ -103,7 +140,7 @@ Ref<Object> YBXMAdapterOrvaneMarlexAds::request() {
 
 void YBXMAdapterOrvaneMarlexAds::getBanner(const YBXAdSize& size) {
     Ref<Object> c = connector.lock();
-    if (!c) return;
+    if (!c || refuseNestedWaterfall(c.get(), false)) return;
     stopBeingDelegate();
     banner = sel::initWithAdSize_(alloc("YBXBannerView"), size);
     sel::setAdUnitID_(banner.get(), sel::publisherId(c.get()));
@@ -116,7 +153,7 @@ void YBXMAdapterOrvaneMarlexAds::getBanner(const YBXAdSize& size) {
 
 void YBXMAdapterOrvaneMarlexAds::getInterstitial() {
     Ref<Object> c = connector.lock();
-    if (!c) return;
+    if (!c || refuseNestedWaterfall(c.get(), true)) return;
     stopBeingDelegate();
     interstitial = sel::init(alloc("YBXInterstitial"));
     sel::setAdUnitID_(interstitial.get(), sel::publisherId(c.get()));

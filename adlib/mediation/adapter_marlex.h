@@ -9,6 +9,10 @@
 
 namespace adlib {
 
+// A waterfall with this many enclosing waterfalls loads nothing through our
+// own network: it answers no fill at once.
+inline constexpr int kYBXMaximumEnclosingWaterfalls = 2;
+
 class YBXMAdapterOrvaneMarlexAds : public NSObject {
 public:
     ~YBXMAdapterOrvaneMarlexAds() override;
@@ -19,6 +23,9 @@ public:
     void getBanner(const YBXAdSize& size);
     void getInterstitial();
     void stopBeingDelegate();
+    // Whether the connector's waterfall lies too deep to load through our own
+    // network; if so the adapter answers no fill on the next turn.
+    bool refuseNestedWaterfall(id connector, bool interstitialAd);
 
     WeakRef<Object> connector;
     Ref<Object> banner;

@@ -1,6 +1,9 @@
 #include "adlib/render/opener.h"
 
+#include <cmath>
+
 #include "adlib/foundation/application.h"
+#include "adlib/foundation/macros.h"
 #include "adlib/foundation/notification_center.h"
 #include "adlib/foundation/url_utilities.h"
 #include "adlib/pipeline/sdk_core_controller.h"
@@ -102,8 +105,10 @@ bool YBXOpener::shouldPerformOpenAction() {
     const Value debugDialog = sel::adDebugDialog(webView.get());
     if (!debugDialog.isNil()) info["debugDialog"] = debugDialog;
     if (navigationURL_.isString()) info["navigationURL"] = navigationURL_;
+    // The event is for the SDK-core page itself: the web view inside the active page object.
     Ref<Object> page = sel::activeSDKCoreWebView(YBXSDKCoreController::sharedInstance());
-    YBXNotificationCenter::postJSNotification("navigationBlocked", Value(std::move(info)), page.get());
+    Ref<Object> pageWebView = sel::webView(page.get());
+    YBXNotificationCenter::postJSNotification("navigationBlocked", Value(std::move(info)), pageWebView.get());
     return false;
 }
 
@@ -260,8 +265,14 @@ void YBXOpener::resizeWebView(Size size, Point offset) {
     if (!shouldPerformOpenAction()) return;
     Ref<Object> webView = webView_.lock();
     Ref<Object> presenter = viewController_.lock();
-    // Malformed geometry, or a creative that already fills the screen: nothing to resize.
-    if (!webView || !presenter || !(size.width > 0) || !(size.height > 0) || isKindOfClass(presenter.get(), "YBXViewController")) return;
+    // Malformed or unbounded geometry, or a creative that already fills the screen: nothing to resize.
+    const bool bounded = size.width > 0 && size.height > 0 && size.width <= kYBXMaximumResizeSide &&
+                         size.height <= kYBXMaximumResizeSide && std::isfinite(offset.x) && std::isfinite(offset.y);
+    if (!bounded) {
+        pubLog("Refused to resize the ad to " + std::to_string(size.width) + " x " + std::to_string(size.height));
+        return;
+    }
+    if (!webView || !presenter || isKindOfClass(presenter.get(), "YBXViewController")) return;
     Ref<Object> from = sel::superview(webView.get());
     Ref<Object> over = sel::view(presenter.get());
     if (!from || !over) return;

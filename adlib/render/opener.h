@@ -19,6 +19,9 @@ namespace adlib {
 
 // How long a composer waits for its full-screen controller to appear before it asks again.
 inline constexpr double kYBXComposerRetryDelay = 0.25;
+// The largest side, in points, a creative may resize to, whatever it allows
+// itself offscreen: past it no frame, page or bitmap is made for the ad.
+inline constexpr double kYBXMaximumResizeSide = 4096;
 
 class YBXOpener : public NSObject {
 public:

@@ -158,9 +158,12 @@ void YBXWebAppViewController::configureView() {
     if (isExpandable_) {
         sel::saveState(webView);
         sel::setViewController_(webView, this);
-        renderedBanner_ = sel::initWithFrame_(alloc("UIImageView"), sel::frame(webView));
-        sel::setImage_(renderedBanner_.get(), sel::ybx_render(webView).get());
-        if (Ref<Object> banner = sel::superview(webView)) sel::insertSubview_aboveSubview_(banner.get(), renderedBanner_.get(), webView);
+        // A view too large to draw has no snapshot: the banner's place stays empty meanwhile.
+        if (Ref<Object> snapshot = sel::ybx_render(webView)) {
+            renderedBanner_ = sel::initWithFrame_(alloc("UIImageView"), sel::frame(webView));
+            sel::setImage_(renderedBanner_.get(), snapshot.get());
+            if (Ref<Object> banner = sel::superview(webView)) sel::insertSubview_aboveSubview_(banner.get(), renderedBanner_.get(), webView);
+        }
         sel::removeFromSuperview(webView);
         sel::reset(webView);
         sel::notifyOfSdkEvent_(webView, "expanding");

@@ -47,6 +47,7 @@ inline constexpr long long NSURLErrorNotConnectedToInternet = -1009;
 inline constexpr long long NSURLErrorBadServerResponse = -1011;
 inline constexpr long long NSURLErrorCannotDecodeContentData = -1016;
 inline constexpr long long NSURLErrorCannotParseResponse = -1017;
+inline constexpr long long NSURLErrorDataLengthExceedsMaximum = -1103;
 inline constexpr long long NSURLErrorSecureConnectionFailed = -1200;
 inline constexpr long long NSURLErrorServerCertificateUntrusted = -1202;
 

@@ -132,21 +132,17 @@ public:
     bool number_float(number_float_t d, const string_t&) override { return add(Value(static_cast<double>(d))); }
     bool string(string_t& s) override { return add(Value(std::move(s))); }
     bool binary(binary_t&) override { return false; }  // not in JSON text
-    bool start_object(std::size_t) override {
-        open_.emplace_back(false);
-        return true;
-    }
+    bool start_object(std::size_t) override { return open(false); }
     bool key(string_t& k) override {
         open_.back().key = std::move(k);
         return true;
     }
     bool end_object() override { return close(); }
-    bool start_array(std::size_t) override {
-        open_.emplace_back(true);
-        return true;
-    }
+    bool start_array(std::size_t) override { return open(true); }
     bool end_array() override { return close(); }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+    bool tooDeep() const { return tooDeep_; }
 
 private:
     struct Open {
@@ -157,6 +153,14 @@ private:
         std::string key;
     };
 
+    bool open(bool isArray) {
+        if (open_.size() >= kJSONMaximumDepth) {
+            tooDeep_ = true;
+            return false;
+        }
+        open_.emplace_back(isArray);
+        return true;
+    }
     bool add(Value v) {
         if (open_.empty()) {
             result_ = std::move(v);
@@ -176,6 +180,7 @@ private:
 
     std::vector<Open> open_;
     Value result_;
+    bool tooDeep_ = false;
 };
 
 }  // namespace
@@ -202,7 +207,8 @@ Value NSJSONSerialization::JSONObjectWithText(std::string_view text, unsigned lo
     }
     ValueBuilder builder;
     if (!Json::sax_parse(text.begin(), text.end(), &builder)) {
-        fail(error, NSPropertyListReadCorruptError, "The data is not valid JSON.");
+        fail(error, NSPropertyListReadCorruptError,
+             builder.tooDeep() ? "Too many nested arrays or dictionaries." : "The data is not valid JSON.");
         return Value();
     }
     Value parsed = std::move(builder).result();

@@ -6,6 +6,7 @@
 // Stateless; any thread.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "platform/foundation/error.h"
@@ -21,6 +22,8 @@ inline constexpr unsigned long NSJSONWritingPrettyPrinted = 1 << 0;
 // userInfo key of the platform's developer text for JSON errors.
 inline constexpr std::string_view NSDebugDescriptionErrorKey = "NSDebugDescription";
 
+inline constexpr std::size_t kJSONMaximumDepth = 256;
+
 struct NSJSONSerialization {
     // A top-level array or dictionary whose leaves are strings, finite numbers
     // and nil (JSON null) only.
@@ -33,8 +36,11 @@ struct NSJSONSerialization {
     static Value dataWithJSONObject(const Value& object, unsigned long options, Ref<NSError>* error = nullptr);
 
     // The value of UTF-8 JSON text; nil and an NSPropertyListReadCorruptError
-    // for text that does not parse, or whose top level is not an array or a
-    // dictionary without NSJSONReadingAllowFragments.
+    // for text that does not parse, that nests arrays and objects deeper than
+    // kJSONMaximumDepth, or whose top level is not an array or a dictionary
+    // without NSJSONReadingAllowFragments. The depth bound is what keeps every
+    // Value read from outside shallow enough for the recursive walks over it
+    // (its destruction among them).
     static Value JSONObjectWithData(const Data& data, unsigned long options, Ref<NSError>* error = nullptr);
     static Value JSONObjectWithText(std::string_view text, unsigned long options, Ref<NSError>* error = nullptr);
 };

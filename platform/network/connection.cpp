@@ -26,6 +26,7 @@ const char* descriptionForCode(long long code) {
         case NSURLErrorHTTPTooManyRedirects: return "too many HTTP redirects";
         case NSURLErrorNotConnectedToInternet: return "The Internet connection appears to be offline.";
         case NSURLErrorBadServerResponse: return "The operation couldn\u2019t be completed. (NSURLErrorDomain error -1011.)";
+        case NSURLErrorDataLengthExceedsMaximum: return "resource exceeds maximum size";
         default: return "unknown error";
     }
 }
@@ -147,6 +148,12 @@ void NSURLConnection::received(NSURLResponse* response) {
     auto* http = as<NSHTTPURLResponse>(response);
     if (http && followRedirect(http)) return;
     if (ended_) return;
+    bodyLength_ = 0;
+    const long long announced = response->expectedContentLength();
+    if (announced > 0 && static_cast<unsigned long long>(announced) > current_->maximumBodyLength()) {
+        tooLarge();
+        return;
+    }
     if (sink_) sink_->response(response);
     tell(delegate_, sel::connection_didReceiveResponse_, this, response);
 }
@@ -197,6 +204,11 @@ bool NSURLConnection::followRedirect(NSHTTPURLResponse* response) {
 void NSURLConnection::receivedData(const Data& data) {
     if (ended_) return;
     Ref<NSURLConnection> keep(this);
+    bodyLength_ += data.size();
+    if (bodyLength_ > current_->maximumBodyLength()) {
+        tooLarge();
+        return;
+    }
     armTimeout();
     if (sink_) sink_->data(data);
     tell(delegate_, sel::connection_didReceiveData_, this, Value(data));
@@ -210,6 +222,11 @@ void NSURLConnection::finished() {
     end();
     if (sink) sink->end(nullptr);
     tell(delegate, sel::connectionDidFinishLoading_, this);
+}
+
+void NSURLConnection::tooLarge() {
+    stopTransport();
+    failed(NSURLErrorDataLengthExceedsMaximum);
 }
 
 void NSURLConnection::failed(long long code) {

@@ -67,6 +67,8 @@ private:
     void finished();
     void failed(long long code);
     void failedWith(NSError* error);
+    // The body passed the request's maximum: the load stops and fails.
+    void tooLarge();
     bool followRedirect(NSHTTPURLResponse* response);
     void stopTransport();
     // Ends the load: nothing more is delivered and the delegate is let go.
@@ -84,6 +86,7 @@ private:
     Transport::LoadId load_ = 0;
     RunLoop::TaskId timeout_ = 0;
     int redirects_ = 0;
+    std::size_t bodyLength_ = 0;  // of the current response
     bool started_ = false;
     bool ended_ = false;
     std::mutex startMutex_;

@@ -76,6 +76,11 @@ struct CurlTransport::Shared {
         long status = 0;
         HeaderFields fields;
         bool responded = false;
+        // The body is held to the request's maximum here, on the loading
+        // thread, so a huge answer is never read into the main loop's queue.
+        std::size_t maximumBody = kURLLoadingMaximumBodyLength;
+        std::size_t bodyLength = 0;
+        bool tooLarge = false;
         ~Transfer() {
             if (easy) curl_easy_cleanup(easy);
             if (headers) curl_slist_free_all(headers);
@@ -137,19 +142,28 @@ struct CurlTransport::Shared {
             t.status = space == std::string_view::npos ? 0 : std::atol(std::string(line.substr(space + 1, 3)).c_str());
             t.fields = HeaderFields();
         } else if (trimmed(line).empty()) {
-            if (t.status >= 200 && !t.responded) t.shared->respond(t);
+            if (t.status >= 200 && !t.responded) {
+                // An announced body past the maximum fails at once (returning short aborts the transfer).
+                const std::string* length = t.fields.find("Content-Length");
+                if (length && std::strtoull(length->c_str(), nullptr, 10) > t.maximumBody) {
+                    t.tooLarge = true;
+                    return 0;
+                }
+                t.shared->respond(t);
+            }
         } else if (std::size_t colon = line.find(':'); colon != std::string_view::npos) {
-            std::string name = trimmed(line.substr(0, colon));
-            std::string value = trimmed(line.substr(colon + 1));
-            // Repeated fields are joined, as the platform shows them.
-            if (const std::string* earlier = t.fields.find(name)) value = *earlier + ", " + value;
-            t.fields.set(name, &value);
+            t.fields.add(trimmed(line.substr(0, colon)), trimmed(line.substr(colon + 1)));
         }
         return size * count;
     }
 
     static std::size_t onData(char* data, std::size_t size, std::size_t count, void* user) {
         auto& t = *static_cast<Transfer*>(user);
+        t.bodyLength += size * count;
+        if (t.bodyLength > t.maximumBody) {
+            t.tooLarge = true;
+            return 0;
+        }
         if (!t.responded) t.shared->respond(t);
         Data piece(data, data + size * count);
         t.shared->post(t.id, [piece = std::move(piece)](TransportClient& c, NSURL*) { c.transportReceivedData(piece); },
@@ -189,7 +203,9 @@ struct CurlTransport::Shared {
     }
 
     void finish(Transfer& t, CURLcode result) {
-        if (result == CURLE_OK) {
+        if (t.tooLarge) {
+            fail(t.id, NSURLErrorDataLengthExceedsMaximum);
+        } else if (result == CURLE_OK) {
             if (!t.responded) t.shared->respond(t);
             post(t.id, [](TransportClient& c, NSURL*) { c.transportFinished(); }, true);
         } else {
@@ -264,6 +280,7 @@ Transport::LoadId CurlTransport::start(NSURLRequest* request, std::shared_ptr<Tr
     transfer->shared = shared_.get();
     transfer->url = url ? url->absoluteString() : std::string();
     transfer->method = request->HTTPMethod();
+    transfer->maximumBody = request->maximumBodyLength();
     const Data& body = request->HTTPBody();
     transfer->body.assign(body.begin(), body.end());
 

@@ -1,12 +1,14 @@
 #include "platform/network/request.h"
 
-#include <strings.h>
+#include <cctype>
 
 namespace platform {
 namespace {
 
-bool sameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
+std::string lowerCase(std::string_view name) {
+    std::string lower(name);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower;
 }
 
 }  // namespace
@@ -22,19 +24,36 @@ Ref<T> NSURLRequest::make(std::string_view className, NSURL* url, NSURLRequestCa
 }
 
 const std::string* HeaderFields::find(std::string_view name) const {
-    for (const auto& [key, value] : fields_)
-        if (sameName(key, name)) return &value;
-    return nullptr;
+    auto found = index_.find(lowerCase(name));
+    return found == index_.end() ? nullptr : &fields_[found->second].second;
 }
 
 void HeaderFields::set(std::string_view name, const std::string* value) {
-    for (auto it = fields_.begin(); it != fields_.end(); ++it) {
-        if (!sameName(it->first, name)) continue;
-        if (value) it->second = *value;
-        else fields_.erase(it);
+    std::string key = lowerCase(name);
+    auto found = index_.find(key);
+    if (found == index_.end()) {
+        if (!value) return;
+        index_.emplace(std::move(key), fields_.size());
+        fields_.emplace_back(std::string(name), *value);
+    } else if (value) {
+        fields_[found->second].second = *value;
+    } else {
+        const std::size_t place = found->second;
+        index_.erase(found);
+        fields_.erase(fields_.begin() + static_cast<std::ptrdiff_t>(place));
+        for (auto& [other, at] : index_)
+            if (at > place) --at;
+    }
+}
+
+void HeaderFields::add(std::string_view name, std::string_view value) {
+    auto [found, added] = index_.try_emplace(lowerCase(name), fields_.size());
+    if (added) {
+        fields_.emplace_back(std::string(name), std::string(value));
         return;
     }
-    if (value) fields_.emplace_back(std::string(name), *value);
+    std::string& joined = fields_[found->second].second;
+    joined.append(", ").append(value);
 }
 
 Value HeaderFields::dictionary() const {
@@ -60,6 +79,7 @@ Ref<NSURLRequest> NSURLRequest::mutableCopy() const {
     copy->handleCookies_ = handleCookies_;
     copy->mainDocumentURL_ = mainDocumentURL_;
     copy->mainFrame_ = mainFrame_;
+    copy->maximumBodyLength_ = maximumBodyLength_;
     return copy;
 }
 

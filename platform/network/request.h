@@ -2,8 +2,10 @@
 // responses: names compare without regard to case, the first spelling is kept.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -12,17 +14,24 @@
 
 namespace platform {
 
+// Fields keep the order they were first set in. A server may send any number
+// of them, so finding and setting one takes constant time (an index by the
+// lower-case name); removing one is linear.
 class HeaderFields {
 public:
     // Null when absent.
     const std::string* find(std::string_view name) const;
     // Replaces a field of that name whatever its case; null removes it.
     void set(std::string_view name, const std::string* value);
+    // Adds a field as a response brings it: a name already there keeps its
+    // first spelling and gets the value joined to its own with ", ".
+    void add(std::string_view name, std::string_view value);
     Value dictionary() const;
     bool empty() const { return fields_.empty(); }
 
 private:
     std::vector<std::pair<std::string, std::string>> fields_;
+    std::unordered_map<std::string, std::size_t> index_;  // lower-case name -> place in fields_
 };
 
 enum NSURLRequestCachePolicy : unsigned long {
@@ -31,6 +40,9 @@ enum NSURLRequestCachePolicy : unsigned long {
 };
 
 inline constexpr double NSURLRequestDefaultTimeoutInterval = 60;
+// What a load keeps of a body at most, unless its request says otherwise:
+// past it the load fails with NSURLErrorDataLengthExceedsMaximum.
+inline constexpr std::size_t kURLLoadingMaximumBodyLength = 16 * 1024 * 1024;
 
 class NSURLRequest : public NSObject {
 public:
@@ -49,6 +61,9 @@ public:
     // request loads a main frame.
     NSURL* mainDocumentURL() const { return mainDocumentURL_.get(); }
     bool isMainFrame() const { return mainFrame_; }
+    // The most body bytes a load of this request keeps (the transport and the
+    // connection both hold to it); a response that announces or brings more fails.
+    std::size_t maximumBodyLength() const { return maximumBodyLength_; }
 
     // mutableCopy: an NSMutableURLRequest with the same fields.
     Ref<NSURLRequest> mutableCopy() const;
@@ -66,6 +81,7 @@ protected:
     bool handleCookies_ = true;
     Ref<NSURL> mainDocumentURL_;
     bool mainFrame_ = false;
+    std::size_t maximumBodyLength_ = kURLLoadingMaximumBodyLength;
 };
 
 class NSMutableURLRequest : public NSURLRequest {
@@ -83,6 +99,7 @@ public:
     void setHTTPShouldHandleCookies(bool handle) { handleCookies_ = handle; }
     void setMainDocumentURL(NSURL* url) { mainDocumentURL_ = url; }
     void setMainFrame(bool mainFrame) { mainFrame_ = mainFrame; }
+    void setMaximumBodyLength(std::size_t bytes) { maximumBodyLength_ = bytes; }
 };
 
 namespace network {

@@ -108,7 +108,7 @@ Transport::LoadId ScriptedTransport::start(NSURLRequest* request, std::shared_pt
         return id;
     }
     HeaderFields headers;
-    for (const auto& [name, value] : script.headers) headers.set(name, &value);
+    for (const auto& [name, value] : script.headers) headers.add(name, value);
     Ref<NSURLResponse> response = NSHTTPURLResponse::make(request->URL(), script.status, headers);
     loop.schedule(at, step([response](TransportClient& c) { c.transportReceivedResponse(response.get()); }), this, tag);
     for (std::size_t i = 0; i < script.chunks.size(); ++i) {

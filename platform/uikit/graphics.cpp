@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/foundation/log.h"
 #include "platform/uikit/color.h"
 #include "platform/uikit/image.h"
 #include "platform/uikit/internal.h"
@@ -107,6 +108,10 @@ CGContextRef CGBitmapContextCreate(void* data, std::size_t width, std::size_t he
     std::uint32_t alpha = bitmapInfo & kCGBitmapAlphaInfoMask;
     std::uint32_t order = bitmapInfo & kCGBitmapByteOrderMask;
     if (bitsPerComponent != 8 || !space || width == 0 || height == 0) return nullptr;
+    if (width > kCGBitmapMaximumPixels / height) {
+        log::write("CGBitmapContextCreate: refused a bitmap of " + std::to_string(width) + " x " + std::to_string(height) + " pixels");
+        return nullptr;
+    }
     if (order != kCGBitmapByteOrderDefault && order != kCGBitmapByteOrder32Big) return nullptr;
     if (alpha != kCGImageAlphaPremultipliedLast && alpha != kCGImageAlphaNoneSkipLast) return nullptr;
     if (bytesPerRow == 0) bytesPerRow = width * 4;
@@ -224,11 +229,16 @@ std::vector<ImageContext>& imageContexts() {
 
 void UIGraphicsBeginImageContextWithOptions(Size size, bool opaque, double scale) {
     uikit::detail::checkMainThread();
-    if (scale <= 0) scale = uikit::deviceTraits().screenScale;
-    auto w = static_cast<std::size_t>(std::ceil(std::max(0.0, size.width) * scale));
-    auto h = static_cast<std::size_t>(std::ceil(std::max(0.0, size.height) * scale));
+    if (!(scale > 0) || !std::isfinite(scale)) scale = uikit::deviceTraits().screenScale;
+    const double width = std::ceil(size.width * scale), height = std::ceil(size.height * scale);
     CGContextRef context;
-    if (w > 0 && h > 0) {
+    const bool unbounded = !std::isfinite(width) || !std::isfinite(height) ||
+                           (width > 0 && height > 0 && width * height > static_cast<double>(kCGBitmapMaximumPixels));
+    if (unbounded) {
+        log::write("UIGraphicsBeginImageContextWithOptions: no context for a size of " + std::to_string(size.width) + " x " +
+                   std::to_string(size.height) + " at scale " + std::to_string(scale));
+    } else if (width > 0 && height > 0) {
+        const auto w = static_cast<std::size_t>(width), h = static_cast<std::size_t>(height);
         context = CGBitmapContextCreate(nullptr, w, h, 8, 0, CGColorSpaceCreateDeviceRGB(),
                                         opaque ? kCGImageAlphaNoneSkipLast : kCGImageAlphaPremultipliedLast);
         if (opaque)

@@ -64,7 +64,9 @@ using CGContextRef = std::shared_ptr<CGContext>;
 // or skip-last layout in the default or 32-bit big-endian byte order (both
 // put red first). With `data` the caller's memory (bytesPerRow * height
 // bytes, kept as it is) is drawn into; without it the context holds its own,
-// zero-filled.
+// zero-filled. More than kCGBitmapMaximumPixels pixels is refused (and
+// logged), as CoreGraphics fails on such sizes instead of allocating them.
+inline constexpr std::size_t kCGBitmapMaximumPixels = 4096 * 4096;
 CGContextRef CGBitmapContextCreate(void* data, std::size_t width, std::size_t height, std::size_t bitsPerComponent,
                                    std::size_t bytesPerRow, const CGColorSpaceRef& space, std::uint32_t bitmapInfo);
 void* CGBitmapContextGetData(const CGContextRef& context);
@@ -111,7 +113,10 @@ CGColorSpaceModel CGColorGetColorSpaceModel(id color);
 
 // UIKit's stack of image contexts. A scale of 0 or less is the screen's.
 // The bitmap is the size times the scale, rounded up; an opaque one starts
-// opaque black, any other transparent.
+// opaque black, any other transparent. A size that is not finite or not
+// positive, or a bitmap of more than kCGBitmapMaximumPixels, makes no context
+// (logged): the current context is null and the image nil until the matching
+// End.
 void UIGraphicsBeginImageContextWithOptions(Size size, bool opaque, double scale);
 void UIGraphicsBeginImageContext(Size size);
 // The top context, or null.

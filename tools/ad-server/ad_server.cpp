@@ -8,10 +8,12 @@
 #include <strings.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -82,6 +84,30 @@ std::string noise(size_t length) {
         c = static_cast<char>(0x80 | (state & 0x7f));
     }
     return out;
+}
+
+// `length` bytes of noise streamed in pieces, so the server never holds the
+// whole body; with a Content-Length, or chunked with no length announced.
+// httplib has already framed the ad's own body when this runs (after
+// routing), so the framing headers are set again here.
+void sendNoise(httplib::Response& res, size_t length, bool chunked, const std::string& contentType) {
+    auto piece = std::make_shared<const std::string>(noise(64 * 1024));
+    res.headers.erase("Content-Length");
+    if (chunked) {
+        res.set_header("Transfer-Encoding", "chunked");
+        res.set_chunked_content_provider(contentType, [piece, length](size_t offset, httplib::DataSink& sink) {
+            if (offset >= length) {
+                sink.done();
+                return true;
+            }
+            return sink.write(piece->data(), std::min(piece->size(), length - offset));
+        });
+        return;
+    }
+    res.set_header("Content-Length", std::to_string(length));
+    res.set_content_provider(length, contentType, [piece](size_t, size_t wanted, httplib::DataSink& sink) {
+        return sink.write(piece->data(), std::min(piece->size(), wanted));
+    });
 }
 
 }  // namespace
@@ -207,14 +233,15 @@ struct AdServer::Impl {
         }
         case FaultKind::Truncate:
         case FaultKind::Garbage:
+        case FaultKind::Huge:
             // The answer is made as usual and spoilt on its way out.
-            pendingBodyFault = fault->kind;
+            pendingBodyFault = *fault;
             return httplib::Server::HandlerResponse::Unhandled;
         }
         return httplib::Server::HandlerResponse::Unhandled;
     }
 
-    static thread_local std::optional<FaultKind> pendingBodyFault;
+    static thread_local std::optional<Fault> pendingBodyFault;
     static thread_local std::chrono::system_clock::time_point arrival;
 
     // httplib reads a request's body only after the pre-routing handler, so
@@ -222,12 +249,18 @@ struct AdServer::Impl {
     void postRouting(const httplib::Request& req, httplib::Response& res) {
         logRequest(req);
         if (!pendingBodyFault) return;
-        FaultKind kind = *pendingBodyFault;
+        const Fault fault = *pendingBodyFault;
+        const FaultKind kind = fault.kind;
         pendingBodyFault.reset();
         std::string contentType = res.get_header_value("Content-Type");
         std::string body = res.body;
         res.headers.erase("Content-Type");
         res.body.clear();
+        if (kind == FaultKind::Huge) {
+            sendNoise(res, static_cast<size_t>(fault.megabytes * 1024 * 1024), fault.chunked,
+                      contentType.empty() ? "text/html" : contentType);
+            return;
+        }
         if (kind == FaultKind::Garbage) {
             res.set_content(noise(body.empty() ? 64 : body.size()), contentType.empty() ? "text/html" : contentType);
             return;
@@ -366,7 +399,7 @@ struct AdServer::Impl {
     }
 };
 
-thread_local std::optional<FaultKind> AdServer::Impl::pendingBodyFault;
+thread_local std::optional<Fault> AdServer::Impl::pendingBodyFault;
 thread_local std::chrono::system_clock::time_point AdServer::Impl::arrival;
 
 AdServer::AdServer(ServerOptions options) : impl_(std::make_unique<Impl>()) {

@@ -18,6 +18,8 @@ bool parseFault(const std::string& text, Fault& fault) {
     if (kind == "delay" && number(value)) fault = Fault::delay(value);
     else if (kind == "status" && number(value) && value >= 100 && value < 600) fault = Fault::withStatus(static_cast<int>(value));
     else if (kind == "redirect" && number(value) && value >= 1 && value <= 20) fault = Fault::redirect(static_cast<int>(value));
+    else if ((kind == "huge" || kind == "huge-chunked") && number(value) && value > 0 && value <= 4096)
+        fault = Fault::huge(value, kind == "huge-chunked");
     else if (kind == "truncate" && argument.empty()) fault = Fault::truncate();
     else if (kind == "garbage" && argument.empty()) fault = Fault::garbage();
     else if (kind == "drop" && argument.empty()) fault = Fault::drop();

@@ -12,6 +12,7 @@ enum class FaultKind {
     Garbage,   // the answer's headers with a body of the same length of noise
     Drop,      // close the connection without a byte
     Redirect,  // `hops` redirects through the server before the answer
+    Huge,      // the answer's headers with a body of `megabytes` of noise, its length announced or (chunked) not
 };
 
 struct Fault {
@@ -19,8 +20,11 @@ struct Fault {
     int status = 0;
     int hops = 0;
     double seconds = 0;  // Delay: 0 holds until releaseDelayed()
+    double megabytes = 0;
+    bool chunked = false;
 
     static Fault delay(double seconds = 0) { return {FaultKind::Delay, 0, 0, seconds}; }
+    static Fault huge(double megabytes, bool chunked) { return {FaultKind::Huge, 0, 0, 0, megabytes, chunked}; }
     static Fault withStatus(int status) { return {FaultKind::Status, status, 0, 0}; }
     static Fault truncate() { return {FaultKind::Truncate, 0, 0, 0}; }
     static Fault garbage() { return {FaultKind::Garbage, 0, 0, 0}; }
@@ -29,7 +33,8 @@ struct Fault {
 };
 
 // Reads the command line's form "delay:N", "status:N", "truncate",
-// "garbage", "drop", "redirect:N"; false on anything else.
+// "garbage", "drop", "redirect:N", "huge:MB", "huge-chunked:MB"; false on
+// anything else.
 bool parseFault(const std::string& text, Fault& fault);
 
 }  // namespace rousa::adserver

@@ -25,6 +25,10 @@ namespace adlib::testing {
 
 class LoopbackTest : public ::testing::Test {
 protected:
+    // The server answers from the shipped inventory unless a test brings its own.
+    explicit LoopbackTest(std::string inventoryDir = ROUSA_AD_SERVER_INVENTORY)
+        : server{rousa::adserver::ServerOptions{.inventoryDir = std::move(inventoryDir)}} {}
+
     void SetUp() override {
         ASSERT_TRUE(server.start()) << server.error();
         // Before anything of the library reads where its server is.
@@ -58,14 +62,15 @@ protected:
     }
 
     AdLibEnvironment env;
-    rousa::adserver::AdServer server{rousa::adserver::ServerOptions{.inventoryDir = ROUSA_AD_SERVER_INVENTORY}};
+    rousa::adserver::AdServer server;
 };
 
 // On the publisher's screen: a key window with a root controller, and the
 // banner a test places there (let go before the window).
 class ScreenLoopbackTest : public LoopbackTest {
 protected:
-    explicit ScreenLoopbackTest(double screenHeight = 480) : screenHeight_(screenHeight) {}
+    explicit ScreenLoopbackTest(double screenHeight = 480, std::string inventoryDir = ROUSA_AD_SERVER_INVENTORY)
+        : LoopbackTest(std::move(inventoryDir)), screenHeight_(screenHeight) {}
     void SetUp() override {
         LoopbackTest::SetUp();
         if (HasFatalFailure()) return;

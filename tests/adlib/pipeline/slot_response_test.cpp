@@ -304,8 +304,10 @@ TEST_F(SlotResponse, AnUnknownMediatedTypeIsReplacedByTheSlotsOwn) {
 }
 
 TEST_F(SlotResponse, ABadMediationResponseFailsWithoutARefresh) {
-    for (const char* body : {"{not json", R"({"ad_type":"banner","ad_networks":{}})"}) {
-        SCOPED_TRACE(body);
+    // Nested 20,000 levels, the body's Value would overflow the stack as it went.
+    const std::string deep = R"({"ad_type":)" + std::string(20000, '[') + std::string(20000, ']') + "}";
+    for (const std::string& body : {std::string("{not json"), std::string(R"({"ad_type":"banner","ad_networks":{}})"), deep}) {
+        SCOPED_TRACE(body.substr(0, 40));
         Ref<SlotTestDelegate> delegate = makeDelegate();
         Ref<YBXSlot> slot = fetchingSlot(delegate);
         sel::adFetcher_didFetchAd_(slot.get(), nullptr, makeAd(YBXAdResponseTypeMediation, body).get());

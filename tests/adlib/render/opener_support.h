@@ -113,14 +113,15 @@ inline void hookClickTracker() {
                     +[](id, NSURL* url) { calls().push_back("track " + text(url)); }, &detail::previousTrackURL);
 }
 
-// The SDK-core controller's active page: a plain web view whose scripts the scripted engine records.
+// The SDK-core controller's active page, as the real controller makes it (a
+// YBXSDKCoreWebView, whose inner web view the scripted engine records).
 inline UIWebView* installSDKCorePage() {
     if (!detail::sdkCorePage()) {
-        detail::sdkCorePage() = UIView::make<UIWebView>("UIWebView", Rect(0, 0, 1, 1));
+        detail::sdkCorePage() = newObject("YBXSDKCoreWebView");
         MSHookMessageEx(objc_getClass("YBXSDKCoreController"), sel::activeSDKCoreWebView,
                         +[](id) { return detail::sdkCorePage(); }, &detail::previousActivePage);
     }
-    return as<UIWebView>(detail::sdkCorePage().get());
+    return as<UIWebView>(sel::webView(detail::sdkCorePage().get()).get());
 }
 
 // The library events evaluated since `from` whose name is `name`, each with its

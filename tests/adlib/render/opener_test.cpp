@@ -5,6 +5,7 @@
 // the publisher's controller in a visible window.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,9 @@ protected:
         opener = makeOpener();
         calls().clear();
     }
+
+    // The page goes while the environment it was made in still stands.
+    ~OpenerTest() override { testing::detail::sdkCorePage() = nullptr; }
 
     Ref<YBXOpener> makeOpener() {
         Ref<YBXOpener> made = as<YBXOpener>(newObject("YBXOpener"));
@@ -315,6 +319,11 @@ TEST_F(OpenerTest, AResizeLiftsTheCreativeOverThePresenterAtItsOffset) {
         {"no geometry", {0, 0}, false, false},
         {"a negative height", {320, -250}, false, false},
         {"full screen already", {320, 250}, true, false},
+        {"the largest side", {4096, 250}, false, true},
+        {"past the largest side", {320, 4097}, false, false},
+        {"a hundred thousand points", {100000, 100000}, false, false},
+        {"infinite", {std::numeric_limits<double>::infinity(), 250}, false, false},
+        {"not a number", {320, std::numeric_limits<double>::quiet_NaN()}, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -328,7 +337,7 @@ TEST_F(OpenerTest, AResizeLiftsTheCreativeOverThePresenterAtItsOffset) {
         sel::openWebAppWithSize_offset_(opener.get(), c.size, Point{0, 10});
         if (c.moves) {
             EXPECT_EQ(sel::superview(view.get()).get(), sel::view(root.get()).get());
-            EXPECT_EQ(sel::frame(view.get()), Rect(0, 30, 320, 250));
+            EXPECT_EQ(sel::frame(view.get()), Rect(0, 30, c.size.width, c.size.height));
         } else {
             EXPECT_EQ(sel::superview(view.get()).get(), banner.get());
             EXPECT_EQ(sel::frame(view.get()), Rect(0, 0, 320, 50));

@@ -186,6 +186,24 @@ TEST_F(WebAppTest, AnExpandedBannerComesBackAsItWas) {
     EXPECT_FALSE(sel::superview(picture.get()));
 }
 
+// A banner grown past what can be pictured expands without its picture.
+TEST_F(WebAppTest, ABannerTooLargeToPictureExpandsWithoutAPicture) {
+    Ref<UIView> banner = UIView::make("UIView", Rect(0, 430, 320, 50));
+    sel::addSubview_(sel::view(root.get()).get(), banner.get());
+    Ref<YBXWebView> page = UIView::make<YBXWebView>("YBXWebView", Rect(0, 0, 5000, 5000));
+    sel::addSubview_(banner.get(), page.get());
+    Ref<YBXWebAppViewController> controller = make(page.get());
+    sel::presentFromViewController_(controller.get(), root.get());
+    EXPECT_EQ(sel::superview(page.get()).get(), sel::view(controller.get()).get());
+    EXPECT_FALSE(controller->renderedBanner_);
+    EXPECT_TRUE(sel::subviews(banner.get()).array().empty());
+
+    sel::relinquishScreen(controller.get());
+    platform::testing::advance(1);
+    EXPECT_EQ(sel::superview(page.get()).get(), banner.get());
+    EXPECT_EQ(sel::frame(page.get()), Rect(0, 0, 5000, 5000));
+}
+
 TEST_F(WebAppTest, OnlyTheInterstitialsControllerTellsItsSlotOfViewability) {
     struct Case {
         const char* name;

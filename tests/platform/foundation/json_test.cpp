@@ -199,6 +199,42 @@ TEST(JSONReading, MalformedTextIsAnError) {
     }
 }
 
+// Text from outside may nest without end: past the bound it is refused before
+// a Value that deep is ever made (whose teardown would overflow the stack).
+TEST(JSONReading, NestingIsBoundedAt256Levels) {
+    testing::TestEnvironment env;
+    auto nested = [](std::size_t depth, char open, const std::string& inner, char close) {
+        return std::string(depth, open) + inner + std::string(depth, close);
+    };
+    std::string objects;
+    for (std::size_t i = 0; i < 100000; ++i) objects += "{\"a\":";
+    objects += "1" + std::string(100000, '}');
+    struct Case {
+        const char* name;
+        std::string text;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"256 arrays", nested(256, '[', "", ']'), true},
+        {"257 arrays", nested(257, '[', "", ']'), false},
+        {"100000 arrays", nested(100000, '[', "", ']'), false},
+        {"100000 objects", objects, false},
+        {"an object of 255 arrays", "{\"ad_type\":" + nested(255, '[', "1", ']') + "}", true},
+        {"an object of 256 arrays", "{\"ad_type\":" + nested(256, '[', "1", ']') + "}", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ref<NSError> error;
+        Value read = readJSON(c.text, 0, &error);
+        EXPECT_EQ(read.isNil(), !c.accepted);
+        EXPECT_EQ(static_cast<bool>(error), !c.accepted);
+        if (error) {
+            EXPECT_EQ(error->code(), NSPropertyListReadCorruptError);
+            EXPECT_EQ(error->userInfo()[std::string(NSDebugDescriptionErrorKey)], Value("Too many nested arrays or dictionaries."));
+        }
+    }
+}
+
 TEST(JSONReading, NumbersKeepTheirKind) {
     Value v = readJSON(R"({"i":3,"n":-3,"r":3.0,"e":1e2,"b":false,"u":18446744073709551615,"z":null})");
     using K = Value::Kind;

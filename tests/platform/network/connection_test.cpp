@@ -104,6 +104,48 @@ TEST_F(Connection, NothingArrivesAfterCancel) {
     EXPECT_TRUE(quiet->calls.empty());
 }
 
+// A body past the request's maximum fails the load once, whether its length
+// is announced (at once, before any response) or only grows past it.
+TEST_F(Connection, ABodyPastItsMaximumFailsOnce) {
+    using Script = ScriptedTransport::Script;
+    struct Case {
+        const char* name;
+        Script script;
+        std::vector<std::string> calls;
+    };
+    Script announced = Script::body({"tiny"});
+    announced.headers = {{"Content-Length", "17000"}};
+    Script growing = Script::body({std::string(6000, 'a'), std::string(6000, 'b'), std::string(6000, 'c')});
+    Script exact = Script::body({std::string(8000, 'a'), std::string(8000, 'b')});
+    exact.headers = {{"Content-Length", "16000"}};
+    const Case cases[] = {
+        {"announced", announced, {"willSend http://h/a", "fail NSURLErrorDomain -1103 http://h/a"}},
+        {"growing",
+         growing,
+         {"willSend http://h/a", "response 200", "data " + std::string(6000, 'a'), "data " + std::string(6000, 'b'),
+          "fail NSURLErrorDomain -1103 http://h/a"}},
+        {"at the maximum",
+         exact,
+         {"willSend http://h/a", "response 200", "data " + std::string(8000, 'a'), "data " + std::string(8000, 'b'), "finish"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        transport = std::make_shared<ScriptedTransport>();
+        network::setTransport(transport);
+        transport->answer("http://h/a", c.script);
+        auto request = NSMutableURLRequest::requestWithURL(NSURL::URLWithString("http://h/a").get());
+        request->setMaximumBodyLength(16000);
+        auto r = recorder();
+        auto connection = NSURLConnection::connectionWithRequest(request.get(), r.get(), true);
+        RunLoop::main().advance(120);
+        EXPECT_EQ(r->calls, c.calls);
+        EXPECT_EQ(transport->activeLoads(), 0u);
+    }
+    EXPECT_EQ(NSURLRequest::requestWithURL(NSURL::URLWithString("http://h/a").get())->maximumBodyLength(), 16u * 1024 * 1024);
+    EXPECT_EQ(NSURLConnection::errorForCode(NSURLErrorDataLengthExceedsMaximum, nullptr)->localizedDescription(),
+              "resource exceeds maximum size");
+}
+
 TEST_F(Connection, KeepsItsDelegateUntilTheEnd) {
     auto slow = ScriptedTransport::Script::body({"x"});
     slow.delay = 10;

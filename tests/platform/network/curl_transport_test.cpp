@@ -55,6 +55,25 @@ protected:
                 return true;
             });
         });
+        // 400 MB announced; and a body of no announced length that never ends.
+        s.Get("/huge", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(400ull << 20, "text/html", [](size_t, size_t length, httplib::DataSink& sink) {
+                static const std::string noise(64 * 1024, 'x');
+                return sink.write(noise.data(), std::min(length, noise.size()));
+            });
+        });
+        s.Get("/endless", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("text/html", [](size_t, httplib::DataSink& sink) {
+                static const std::string noise(64 * 1024, 'x');
+                return sink.write(noise.data(), noise.size());
+            });
+        });
+        s.Get("/headers", [](const httplib::Request&, httplib::Response& res) {
+            for (int i = 0; i < 20000; ++i) res.set_header("h" + std::to_string(i), "1");
+            res.set_header("Same", "a");
+            res.set_header("same", "b");
+            res.set_content("ok", "text/plain");
+        });
         s.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
             res.set_header("X-Kestra-Type", "1");
             res.set_content(req.method + " " + req.get_header_value("x-test") + " " + req.get_header_value("Content-Type") +
@@ -162,6 +181,50 @@ TEST_F(CurlLoads, SendsMethodHeadersAndBodyAndReadsHeadersWithoutRegardToCase) {
     ASSERT_TRUE(http->valueForHTTPHeaderField("x-kestra-type"));
     EXPECT_EQ(*http->valueForHTTPHeaderField("x-kestra-type"), "1");
     EXPECT_EQ(http->MIMEType(), "text/plain");
+}
+
+// The loading thread stops reading a body past its maximum: the load fails
+// once and no more of it is read or queued for the main thread.
+TEST_F(CurlLoads, ABodyPastItsMaximumStopsTheTransfer) {
+    struct Case {
+        const char* path;
+        std::size_t maximum;
+        bool responds;
+    };
+    const Case cases[] = {{"/huge", kURLLoadingMaximumBodyLength, false}, {"/endless", 1 << 20, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto r = Recorder::make();
+        r->joinData = true;
+        auto request = NSMutableURLRequest::requestWithURL(NSURL::URLWithString(server.url(c.path)).get());
+        request->setMaximumBodyLength(c.maximum);
+        auto connection = NSURLConnection::connectionWithRequest(request.get(), r.get(), true);
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return r->ended(); }, 60));
+        EXPECT_EQ(r->calls.back(), "fail NSURLErrorDomain -1103 " + server.url(c.path));
+        EXPECT_EQ(r->calls.size(), c.responds ? 4u : 2u);
+        if (c.responds) {
+            EXPECT_LE(r->calls[2].size(), c.maximum + 5);
+        }
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return transport->activeTransfers() == 0; }, 30));
+    }
+}
+
+TEST_F(CurlLoads, ManyResponseHeadersArriveWhole) {
+    Ref<NSURLResponse> response;
+    bool done = false;
+    auto request = NSURLRequest::requestWithURL(NSURL::URLWithString(server.url("/headers")).get());
+    NSURLConnection::sendAsynchronousRequest(request.get(), NSOperationQueue::mainQueue(),
+                                             [&](Ref<NSURLResponse> got, std::optional<Data>, Ref<NSError>) {
+                                                 response = got;
+                                                 done = true;
+                                             });
+    ASSERT_TRUE(waitFor([&] { return done; }));
+    auto* http = as<NSHTTPURLResponse>(response.get());
+    ASSERT_TRUE(http);
+    EXPECT_GT(http->allHeaderFields().dictionary().size(), 20000u);
+    ASSERT_TRUE(http->valueForHTTPHeaderField("H19999"));
+    ASSERT_TRUE(http->valueForHTTPHeaderField("SAME"));
+    EXPECT_EQ(*http->valueForHTTPHeaderField("SAME"), "a, b");
 }
 
 TEST_F(CurlLoads, ATestReachesNoHostButTheLoopback) {

@@ -66,5 +66,33 @@ TEST(NSHTTPURLResponse, ReadsItsHeaderFields) {
     EXPECT_EQ(cached->data(), Data{'x'});
 }
 
+// A server may send any number of fields: each keeps its first spelling and
+// its place, a repeated name is joined as the platform shows it, and every
+// one is found without regard to case.
+TEST(HeaderFields, ManyFieldsKeepTheirOrderSpellingAndRepeats) {
+    constexpr int kFields = 30000;
+    HeaderFields fields;
+    for (int i = 0; i < kFields; ++i) fields.add("X-Field-" + std::to_string(i), std::to_string(i));
+    fields.add("Set-Cookie", "a=1");
+    fields.add("set-cookie", "b=2");
+    for (int i = 0; i < kFields; i += 997) {
+        const std::string* found = fields.find("x-FIELD-" + std::to_string(i));
+        ASSERT_NE(found, nullptr) << i;
+        EXPECT_EQ(*found, std::to_string(i));
+    }
+    ASSERT_NE(fields.find("SET-COOKIE"), nullptr);
+    EXPECT_EQ(*fields.find("SET-COOKIE"), "a=1, b=2");
+
+    // Removing one keeps the others findable and in order.
+    fields.set("x-field-5", nullptr);
+    EXPECT_EQ(fields.find("X-Field-5"), nullptr);
+    ASSERT_NE(fields.find("X-Field-6"), nullptr);
+    const Value::Dictionary all = fields.dictionary().dictionary();
+    ASSERT_EQ(all.size(), static_cast<std::size_t>(kFields));
+    EXPECT_EQ(all.begin()->first, "X-Field-0");
+    EXPECT_EQ((all.begin() + 5)->first, "X-Field-6");
+    EXPECT_EQ((all.end() - 1)->first, "Set-Cookie");
+}
+
 }  // namespace
 }  // namespace platform

@@ -2,6 +2,9 @@
 
 #include <png.h>
 
+#include <limits>
+
+#include "platform/foundation/log.h"
 #include "platform/uikit/image.h"
 #include "platform/uikit/image_view.h"
 #include "tests/platform/uikit/uikit_test_support.h"
@@ -60,6 +63,43 @@ TEST_F(Graphics, BitmapContextsAreEightBitRGBA) {
         EXPECT_EQ(context != nullptr, c.made);
     }
     EXPECT_FALSE(CGBitmapContextCreate(nullptr, 4, 3, 8, 16, nullptr, kCGImageAlphaPremultipliedLast));
+}
+
+// A size from outside (a creative's resize) must not become a bitmap of any
+// size: past 4,096 x 4,096 pixels, or for a size that is no number, no
+// context is made and the image is nil, as CoreGraphics refuses them.
+TEST_F(Graphics, OversizedBitmapsAreRefusedWithoutAllocating) {
+    EXPECT_TRUE(CGBitmapContextCreate(nullptr, 4096, 4096, 8, 0, CGColorSpaceCreateDeviceRGB(), kCGImageAlphaPremultipliedLast));
+    EXPECT_FALSE(CGBitmapContextCreate(nullptr, 4096, 4097, 8, 0, CGColorSpaceCreateDeviceRGB(), kCGImageAlphaPremultipliedLast));
+    EXPECT_FALSE(CGBitmapContextCreate(nullptr, std::size_t{1} << 62, 4, 8, 0, CGColorSpaceCreateDeviceRGB(), kCGImageAlphaPremultipliedLast));
+
+    struct Case {
+        const char* name;
+        Size size;
+        double scale;
+        bool made;
+        bool logged;
+    };
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    const Case cases[] = {
+        {"the largest", {2048, 2048}, 2, true, false},
+        {"one row more", {2048, 2048.5}, 2, false, true},
+        {"a resize of 100000 points", {100000, 100000}, 2, false, true},
+        {"infinite", {inf, 50}, 1, false, true},
+        {"not a number", {320, nan}, 1, false, true},
+        {"empty", {0, 50}, 1, false, false},
+        {"negative", {-320, 50}, 1, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log::clear();
+        UIGraphicsBeginImageContextWithOptions(c.size, false, c.scale);
+        EXPECT_EQ(UIGraphicsGetCurrentContext() != nullptr, c.made);
+        EXPECT_EQ(UIGraphicsGetImageFromCurrentImageContext() != nullptr, c.made);
+        UIGraphicsEndImageContext();
+        EXPECT_FALSE(UIGraphicsGetCurrentContext());
+        EXPECT_EQ(log::contains("UIGraphicsBeginImageContextWithOptions: no context"), c.logged);
+    }
 }
 
 TEST_F(Graphics, RawContextDrawsIntoTheCallersMemoryWithYUp) {

@@ -496,7 +496,13 @@ TEST(AdServerFault, ParsesTheCommandLineForms) {
     EXPECT_EQ(fault.hops, 4);
     ASSERT_TRUE(parseFault("drop", fault));
     EXPECT_EQ(fault.kind, FaultKind::Drop);
-    for (const char* bad : {"", "delay", "delay:", "status:20x", "drop:1", "truncate:2", "redirect:21"}) {
+    ASSERT_TRUE(parseFault("huge:400", fault));
+    EXPECT_EQ(fault.kind, FaultKind::Huge);
+    EXPECT_EQ(fault.megabytes, 400);
+    EXPECT_FALSE(fault.chunked);
+    ASSERT_TRUE(parseFault("huge-chunked:0.5", fault));
+    EXPECT_TRUE(fault.chunked);
+    for (const char* bad : {"", "delay", "delay:", "status:20x", "drop:1", "truncate:2", "redirect:21", "huge", "huge:0", "huge:5000"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(parseFault(bad, fault));
     }
