@@ -33,8 +33,9 @@ TEST_F(SlotLoopback, TheSDKCorePageLeadsTheSlotToItsAdUnitsAdURL) {
     const std::string text = sel::absoluteString(url.get());
     EXPECT_EQ(text.rfind(server.baseURL() + rousa::adserver::kAdPath + "?", 0), 0u) << text;
     EXPECT_NE(text.find("slotname=html-banner"), std::string::npos) << text;
-    EXPECT_EQ(slot->state_, YBXSlotStateFetching);
-    EXPECT_EQ(sel::loadingAd(slot.get()).get(), loaded.ad.get());
+    // Read as the load left them: on a busy machine the fetch may be over by now.
+    EXPECT_EQ(loaded.stateAfter, YBXSlotStateFetching);
+    EXPECT_EQ(loaded.loadingAdAfter.get(), loaded.ad.get());
 }
 
 }  // namespace

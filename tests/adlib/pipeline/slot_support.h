@@ -32,6 +32,9 @@ struct NeighbourLog {
         Ref<Object> ad;
         Value headers;
         long long stateBefore = 0;
+        // What the load left, before any answer of the network could come.
+        long long stateAfter = 0;
+        Ref<Object> loadingAdAfter;
     };
     std::vector<LoadedAd> loadedAds;
     int counted() const { return interceptorEnabled - interceptorDisabled; }
@@ -93,8 +96,11 @@ inline void installHooks() {
                     &previousBuild);
     MSHookMessageEx(objc_getClass("YBXSlot"), sel::loadAd_headers_,
                     +[](id self, id ad, Value headers) {
+                        const std::size_t at = neighbourLog().loadedAds.size();
                         neighbourLog().loadedAds.push_back({Ref<Object>(ad), headers, sel::YBXSlot_state(self)});
                         previousLoadAd(self, ad, headers);
+                        neighbourLog().loadedAds[at].stateAfter = sel::YBXSlot_state(self);
+                        neighbourLog().loadedAds[at].loadingAdAfter = sel::loadingAd(self);
                     },
                     &previousLoadAd);
 }
