@@ -18,6 +18,11 @@ inline constexpr const char* kYBXDidReceiveWebAction = "didReceiveWebAction";
 inline constexpr const char* kYBXWebViewDidFinishLoad = "webViewDidFinishLoad";
 inline constexpr const char* kYBXWebViewDidFailLoad = "webViewDidFailLoad";
 
+namespace sel {
+// The debug dialog's "Publisher Toolbar": the only way the toolbar opens.
+inline constexpr Sel<void(id, id)> openPublisherToolbarForWebView_{"openPublisherToolbarForWebView:"};
+}  // namespace sel
+
 class YBXWebViewDelegate : public NSObject {
 public:
     ~YBXWebViewDelegate() override;
@@ -31,6 +36,8 @@ public:
 
     void setUp();
     Decision decide(id webView, NSURLRequest* request, long long navigationType);
+    // Opens the publisher toolbar on the page the web view shows.
+    void openPublisherToolbar(id webView);
     // Registers the page of an allowed decision in the ad URL stash; answers whether it is allowed.
     static bool commit(const Decision& decision, id webView, NSURLRequest* request);
     void handlePMSGRequest(NSURLRequest* request, id webView);
@@ -46,6 +53,9 @@ public:
 
 // Whether a lower-case scheme begins with "http" (http, https and their kin).
 bool beginsWithHTTP(const std::string& scheme);
+// Whether the navigation loads the web view's page itself: its main document is
+// its own URL. One that does not say is taken for a frame's.
+bool isMainFrameNavigation(NSURLRequest* request);
 
 void registerWebViewDelegateClass();
 
