@@ -10,7 +10,6 @@
 
 #include "adlib/pipeline/banner_view.h"
 #include "adlib/render/publisher_toolbar_controller.h"
-#include "platform/foundation/run_loop.h"
 #include "platform/uikit/application.h"
 #include "platform/uikit/touch.h"
 #include "platform/uikit/view_controller.h"
@@ -72,6 +71,12 @@ protected:
         platform::testing::advance(0.5);
     }
     std::vector<Value>& opened() { return UIApplication::sharedApplication()->openedURLs_; }
+    // No other app, no leave callback, no click ping.
+    void expectNothingOpened() {
+        EXPECT_TRUE(opened().empty());
+        EXPECT_EQ(served(kClickPath), 0u);
+        EXPECT_EQ(delegate->count("adViewWillLeaveApplication:"), 0u);
+    }
 
     Ref<BannerDelegate> delegate;
     Ref<Object> webView;
@@ -84,9 +89,7 @@ TEST_F(CreativePolicyLoopback, AFramesLoadAfterATouchIsNoClick) {
     ASSERT_TRUE(touch::tap(as<UIView>(webView.get())));
     addFrame(landing("pixel=1"));
     waitForPage("pixel=1");
-    EXPECT_TRUE(opened().empty());
-    EXPECT_EQ(served(kClickPath), 0u);
-    EXPECT_EQ(delegate->count("adViewWillLeaveApplication:"), 0u);
+    expectNothingOpened();
 }
 
 // Frames of other schemes, added with no touch, leave nothing: no other app,
@@ -98,9 +101,7 @@ TEST_F(CreativePolicyLoopback, AFrameOfAnotherSchemeOpensNothing) {
     addFrame("data:text/html,%3Cp%3Eframe%3C/p%3E");
     addFrame(landing("after=1"));
     waitForPage("after=1");
-    EXPECT_TRUE(opened().empty());
-    EXPECT_EQ(served(kClickPath), 0u);
-    EXPECT_EQ(delegate->count("adViewWillLeaveApplication:"), 0u);
+    expectNothingOpened();
 }
 
 // A creative that navigates to the toolbar's address on its own brings up no
@@ -111,7 +112,6 @@ TEST_F(CreativePolicyLoopback, ACreativeCannotOpenThePublisherToolbar) {
     addFrame(landing("after=1"));
     waitForPage("after=1");
     platform::testing::advance(1);
-    RunLoop::main().runUntil([] { return false; }, 0.5);
     EXPECT_FALSE(sel::presentedViewController(root.get()));
     EXPECT_EQ(served(kYBXToolbarScriptPath), 0u);
 }
@@ -120,9 +120,10 @@ TEST_F(CreativePolicyLoopback, ACreativeCannotOpenThePublisherToolbar) {
 TEST_F(CreativePolicyLoopback, AScriptURLNeverReachesTheApp) {
     showBanner("html-banner");
     run("location.href = 'pmsg://mraid/open?a=webapp&u=javascript%3Aalert(1)';");
-    ASSERT_TRUE(waitAdvancing([&] { return isKindOfClass(sel::presentedViewController(root.get()).get(), "YBXWebAppViewController"); }));
+    ASSERT_TRUE(waitAdvancing([&] {
+        return isKindOfClass(sel::presentedViewController(root.get()).get(), "YBXWebAppViewController");
+    }));
     platform::testing::advance(1);
-    RunLoop::main().runUntil([] { return false; }, 0.5);
     EXPECT_TRUE(opened().empty());
 }
 
