@@ -2,9 +2,10 @@
 // decides each navigation a page attempts, turns creative messages into
 // calls on its handlers (every handler gets every message, on the main
 // queue in the order the page sent them; one no handler took becomes a
-// library notification), hands mail, SMS and other-app links to its opener
-// and announces page loads. The banner, web-app and browser delegates build
-// on it. Main thread only.
+// library notification), hands the page's mail, SMS and other-app links to
+// its opener (a frame's navigation loads in its frame or not at all), opens
+// the publisher toolbar for the debug dialog, and announces page loads. The
+// banner, web-app and browser delegates build on it. Main thread only.
 #pragma once
 
 #include <vector>
