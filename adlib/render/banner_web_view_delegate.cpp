@@ -54,7 +54,9 @@ bool YBXBannerWebViewDelegate::shouldStartLoad(id webView, NSURLRequest* request
     Ref<Object> slot = slot_.lock();
     id opener = opener_.get();
     if (!isInterstitialSlot(slot.get())) sel::setViewController_(opener, sel::viewController(webView).get());
-    if (!sel::isClick_(this, navigationType)) return commit(decide(webView, request, navigationType), webView, request);
+    // A frame's load is the page's own, whatever the user touched.
+    if (!isMainFrameNavigation(request) || !sel::isClick_(this, navigationType))
+        return commit(decide(webView, request, navigationType), webView, request);
     // A click never loads in the ad's own view: the click URL is opened instead.
     if (!decide(webView, request, navigationType).allowed) return false;
     Ref<Object> shown = sel::request(webView);

@@ -1,5 +1,6 @@
 #include "adlib/render/opener.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "adlib/foundation/application.h"
@@ -10,6 +11,7 @@
 #include "adlib/render/mraid_calendar_properties.h"
 #include "platform/foundation/codecs.h"
 #include "platform/foundation/dispatch.h"
+#include "platform/foundation/format.h"
 #include "platform/foundation/ns_string.h"
 #include "platform/foundation/operation_queue.h"
 #include "platform/foundation/timer.h"
@@ -86,15 +88,27 @@ Value productParameters(const Value& productID) {
     return Value{{SKStoreProductParameterITunesItemIdentifier, Value(productID.integerValue())}};
 }
 
+// A preloaded sheet goes to the process's store-sheet cache, which bounds what it keeps.
+void handBack(const std::string& productID, id sheet) {
+    // One on screen belongs to its presenter; a later ad presenting it would raise.
+    if (sel::presentingViewController(sheet)) return;
+    if (YBXApplication* application = YBXApplication::sharedApplication())
+        application->finishedUsingStoreProductViewController(sheet, Value(productID));
+}
+
+// Schemes that would run or read something inside the app rather than open a destination.
+bool handsToApp(NSURL* url) {
+    if (!url) return false;
+    const std::string scheme = lowercaseString(url->scheme());
+    if (scheme != "javascript" && scheme != "file" && scheme != "data") return true;
+    pubLog(format("Refused to open %@ outside the ad: a creative may not hand %@ URLs to the app.", url->absoluteString(), scheme));
+    return false;
+}
+
 }  // namespace
 
 YBXOpener::~YBXOpener() {
-    YBXApplication* application = YBXApplication::sharedApplication();
-    for (auto& [productID, sheet] : cachedStoreProductViewController_) {
-        // One on screen belongs to its presenter; a later ad presenting it would raise.
-        if (sel::presentingViewController(sheet.get())) continue;
-        if (application) application->finishedUsingStoreProductViewController(sheet.get(), Value(productID));
-    }
+    for (auto& [productID, sheet] : cachedStoreProductViewController_) handBack(productID, sheet.get());
 }
 
 bool YBXOpener::shouldPerformOpenAction() {
@@ -110,6 +124,13 @@ bool YBXOpener::shouldPerformOpenAction() {
     Ref<Object> pageWebView = sel::webView(page.get());
     YBXNotificationCenter::postJSNotification("navigationBlocked", Value(std::move(info)), pageWebView.get());
     return false;
+}
+
+bool YBXOpener::admitOpening() {
+    if (!shouldPerformOpenAction()) return false;
+    // One touch, one opening: the creative needs the user again for the next.
+    if (Ref<Object> webView = webView_.lock()) sel::setTouched_(webView.get(), false);
+    return true;
 }
 
 bool YBXOpener::checkStateWithParamter(const Value& object) { return !object.isNil() && viewController_.lock(); }
@@ -131,7 +152,10 @@ void YBXOpener::didOpenExternalApp() {
 }
 
 void YBXOpener::openApp(NSURL* url) {
-    if (!url || !shouldPerformOpenAction()) return;
+    if (handsToApp(url) && admitOpening()) leaveApp(url);
+}
+
+void YBXOpener::leaveApp(NSURL* url) {
     Ref<YBXOpener> protector(this);
     didOpenExternalApp();
     Ref<Object> slot = slot_.lock();
@@ -145,9 +169,12 @@ void YBXOpener::openApp(NSURL* url) {
 }
 
 void YBXOpener::openInAppStore(const Value& productID, NSURL* fallbackURL) {
-    if (!shouldPerformOpenAction()) return;
+    if (admitOpening()) showStoreSheetOnceLoaded(productID, fallbackURL);
+}
+
+void YBXOpener::showStoreSheetOnceLoaded(const Value& productID, NSURL* fallbackURL) {
     if (!sel::isInAppStoreSupported(this)) {
-        openApp(fallbackURL);
+        if (handsToApp(fallbackURL)) leaveApp(fallbackURL);
         return;
     }
     Ref<Object> sheet = newStoreSheet(this);
@@ -158,7 +185,7 @@ void YBXOpener::openInAppStore(const Value& productID, NSURL* fallbackURL) {
         Ref<YBXOpener> self = weakSelf.lock();
         if (!self) return;
         if (!loaded) {
-            self->openApp(fallback.get());
+            if (handsToApp(fallback.get())) self->leaveApp(fallback.get());
             return;
         }
         Ref<Object> controller = self->viewController_.lock();
@@ -169,9 +196,9 @@ void YBXOpener::openInAppStore(const Value& productID, NSURL* fallbackURL) {
 }
 
 void YBXOpener::openInAppStoreWithProductID(const Value& productID, NSURL* fallbackURL, bool shouldWaitForFetch) {
-    if (!shouldPerformOpenAction()) return;
+    if (!admitOpening()) return;
     if (shouldWaitForFetch) {
-        openInAppStore(productID, fallbackURL);
+        showStoreSheetOnceLoaded(productID, fallbackURL);
         return;
     }
     Ref<Object> sheet = fetchInAppStoreForProductID(productID);
@@ -179,7 +206,8 @@ void YBXOpener::openInAppStoreWithProductID(const Value& productID, NSURL* fallb
     if (!sheet || !controller) return;
     sel::setDelegate_(sheet.get(), this);
     // Once on screen the sheet is its presenter's, no longer one to hand back.
-    if (productID.isString()) cachedStoreProductViewController_.erase(productID.string());
+    if (productID.isString())
+        std::erase_if(cachedStoreProductViewController_, [&](const auto& kept) { return kept.first == productID.string(); });
     WeakRef<YBXOpener> weakSelf(this);
     present(controller.get(), sheet.get(), [weakSelf] {
         if (Ref<YBXOpener> self = weakSelf.lock()) self->didOpenInApp();
@@ -189,20 +217,28 @@ void YBXOpener::openInAppStoreWithProductID(const Value& productID, NSURL* fallb
 Ref<Object> YBXOpener::fetchInAppStoreForProductID(const Value& productID) {
     if (!productID.isString() || productID.string().empty()) return nullptr;
     const std::string& key = productID.string();
-    if (auto kept = cachedStoreProductViewController_.find(key); kept != cachedStoreProductViewController_.end()) return kept->second;
+    auto& kept = cachedStoreProductViewController_;
+    if (auto found = std::ranges::find(kept, key, &StoreSheets::value_type::first); found != kept.end()) return found->second;
     YBXApplication* application = YBXApplication::sharedApplication();
     Ref<Object> sheet = application ? application->cachedStoreProductViewControllerForProductID(productID) : nullptr;
     if (!sheet) {
         sheet = newStoreSheet(this);
         sel::loadProductWithParameters_completionBlock_(sheet.get(), productParameters(productID), SKStoreProductLoadCompletion());
     }
-    // Kept, so that one never shown goes back to the cache with this opener.
-    if (sheet) cachedStoreProductViewController_[key] = sheet;
+    if (!sheet) return nullptr;
+    // Kept, so that one never shown goes back to the cache with this opener;
+    // a creative preloading product after product keeps only the latest few.
+    if (kept.size() >= kYBXPreloadedStoreSheetLimit) {
+        auto [oldestID, oldest] = std::move(kept.front());
+        kept.erase(kept.begin());
+        handBack(oldestID, oldest.get());
+    }
+    kept.emplace_back(key, sheet);
     return sheet;
 }
 
 void YBXOpener::openInAppPurchase(const Value& productID, long long quantity, const Value& reportingURLStringFormats) {
-    if (!shouldPerformOpenAction()) return;
+    if (!admitOpening()) return;
     Ref<YBXOpener> protector(this);
     Ref<Object> purchase =
         sel::initWithProductID_quantity_reportingURLStringFormats_(alloc("YBXInAppPurchase"), productID, quantity, reportingURLStringFormats);
@@ -213,7 +249,7 @@ void YBXOpener::openInAppPurchase(const Value& productID, long long quantity, co
 }
 
 void YBXOpener::openBrowserToURL(NSURL* url, long long orientations) {
-    if (!shouldPerformOpenAction() || !checkStateWithParamter(Value(url))) return;
+    if (!admitOpening() || !checkStateWithParamter(Value(url))) return;
     Ref<YBXOpener> protector(this);
     Ref<Object> browser = newObject("YBXBrowserViewController");
     sel::setSupportedOrientations_(browser.get(), orientations);
@@ -232,7 +268,7 @@ Ref<Object> YBXOpener::overlayWithWebView(id webView, long long orientations, bo
 }
 
 void YBXOpener::openWebApp(NSURL* url, long long orientations, bool useCustomClose) {
-    if (!shouldPerformOpenAction() || !checkStateWithParamter(Value(url))) return;
+    if (!admitOpening() || !checkStateWithParamter(Value(url))) return;
     Ref<YBXOpener> protector(this);
     Ref<Object> controller = overlayWithWebView(nullptr, orientations, useCustomClose);
     sel::load_(controller.get(), url);
@@ -241,7 +277,7 @@ void YBXOpener::openWebApp(NSURL* url, long long orientations, bool useCustomClo
 }
 
 void YBXOpener::openWebAppWithHTML(const Value& html, long long orientations, bool useCustomClose) {
-    if (!shouldPerformOpenAction() || !checkStateWithParamter(html)) return;
+    if (!admitOpening() || !checkStateWithParamter(html)) return;
     Ref<YBXOpener> protector(this);
     Ref<Object> controller = overlayWithWebView(nullptr, orientations, useCustomClose);
     sel::loadHTML_baseURL_(controller.get(), html, nullptr);
@@ -251,7 +287,7 @@ void YBXOpener::openWebAppWithHTML(const Value& html, long long orientations, bo
 
 void YBXOpener::expandToWebApp(long long orientations, bool useCustomClose) {
     Ref<Object> webView = webView_.lock();
-    if (!shouldPerformOpenAction() || !checkStateWithParamter(Value(webView.get()))) return;
+    if (!admitOpening() || !checkStateWithParamter(Value(webView.get()))) return;
     Ref<Object> presenter = viewController_.lock();
     // Already full screen: the creative has nowhere further to expand.
     if (isKindOfClass(presenter.get(), "YBXViewController")) return;
@@ -262,7 +298,7 @@ void YBXOpener::expandToWebApp(long long orientations, bool useCustomClose) {
 }
 
 void YBXOpener::resizeWebView(Size size, Point offset) {
-    if (!shouldPerformOpenAction()) return;
+    if (!admitOpening()) return;
     Ref<Object> webView = webView_.lock();
     Ref<Object> presenter = viewController_.lock();
     // Malformed or unbounded geometry, or a creative that already fills the screen: nothing to resize.
@@ -285,7 +321,7 @@ void YBXOpener::resizeWebView(Size size, Point offset) {
 }
 
 void YBXOpener::openEmailComposer(NSURL* url) {
-    if (!shouldPerformOpenAction() || !checkStateWithParamter(Value(url))) return;
+    if (!admitOpening() || !checkStateWithParamter(Value(url))) return;
     // Without a mail account no sheet would show: nothing is pinged or reported.
     if (!sel::canSendMail(objc_getClass("MFMailComposeViewController"))) return;
     Ref<YBXOpener> protector(this);
@@ -304,7 +340,7 @@ void YBXOpener::openEmailComposer(NSURL* url) {
 }
 
 void YBXOpener::openSmsComposer(NSURL* url) {
-    if (!shouldPerformOpenAction() || !checkStateWithParamter(Value(url))) return;
+    if (!admitOpening() || !checkStateWithParamter(Value(url))) return;
     if (!sel::canSendText(objc_getClass("MFMessageComposeViewController"))) return;
     Ref<YBXOpener> protector(this);
     const ComposerAddress address = composerAddress(url, "sms:");
@@ -318,7 +354,8 @@ void YBXOpener::openSmsComposer(NSURL* url) {
 }
 
 void YBXOpener::presentComposerController(id composer) {
-    if (!composer || !shouldPerformOpenAction()) return;
+    // A composer comes from an opening that passed the gate; its retries are the same opening.
+    if (!composer) return;
     Ref<Object> controller = viewController_.lock();
     if (!controller) return;
     if (isKindOfClass(controller.get(), "YBXViewController") && !sel::viewDidAppear(controller.get())) {
@@ -335,7 +372,7 @@ void YBXOpener::presentComposerController(id composer) {
 }
 
 void YBXOpener::openPublisherToolbar(const Value& adUnitID, const Value& adContent) {
-    if (!shouldPerformOpenAction()) return;
+    if (!admitOpening()) return;
     const Value unit = adUnitID.isString() ? adUnitID : sel::adUnitID(slot_.lock().get());
     Ref<Object> toolbar = sel::initWithAdContent_adUnitID_(alloc("YBXPublisherToolbarController"), adContent, unit);
     Ref<Object> controller = viewController_.lock();
@@ -351,7 +388,7 @@ void YBXOpener::openPublisherToolbar(const Value& adUnitID, const Value& adConte
 
 void YBXOpener::openCalendarWithDictionary(const Value& dictionary) {
     // An untouched creative opens no editor either.
-    if (!shouldPerformOpenAction()) return;
+    if (!admitOpening()) return;
     Ref<YBXMRAIDCalendarProperties> properties = YBXMRAIDCalendarProperties::fromDictionary(dictionary);
     if (!properties) return;
     Ref<Object> editor = newObject("EKEventEditViewController");

@@ -9,8 +9,9 @@
 // for the sheets it shows. Main thread only.
 #pragma once
 
-#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "adlib/foundation/selectors.h"
 #include "platform/network/url.h"
@@ -22,6 +23,8 @@ inline constexpr double kYBXComposerRetryDelay = 0.25;
 // The largest side, in points, a creative may resize to, whatever it allows
 // itself offscreen: past it no frame, page or bitmap is made for the ad.
 inline constexpr double kYBXMaximumResizeSide = 4096;
+// How many store sheets one ad may keep preloaded; an older one goes to the process's cache.
+inline constexpr std::size_t kYBXPreloadedStoreSheetLimit = 4;
 
 class YBXOpener : public NSObject {
 public:
@@ -29,11 +32,14 @@ public:
     ~YBXOpener() override;
 
     bool shouldPerformOpenAction();
+    // The gate of an opening that goes ahead: it spends the user's touch.
+    bool admitOpening();
     bool checkStateWithParamter(const Value& object);
     void didOpen();
     void didOpenInApp();
     void didOpenExternalApp();
 
+    // Never hands the app a URL that would run or read something inside it (javascript:, file:, data:).
     void openApp(NSURL* url);
     void openInAppStore(const Value& productID, NSURL* fallbackURL);
     void openInAppStoreWithProductID(const Value& productID, NSURL* fallbackURL, bool shouldWaitForFetch);
@@ -62,8 +68,14 @@ public:
     Value navigationURL_;
     bool autoClickProtected_ = false;
     bool didOpenAnotherApplication_ = false;
-    // Store sheets this opener preloaded, by product ID.
-    std::map<std::string, Ref<Object>> cachedStoreProductViewController_;
+    // Store sheets this opener preloaded, by product ID, oldest first.
+    using StoreSheets = std::vector<std::pair<std::string, Ref<Object>>>;
+    StoreSheets cachedStoreProductViewController_;
+
+private:
+    // What an admitted opening goes on with, without asking the gate again.
+    void leaveApp(NSURL* url);
+    void showStoreSheetOnceLoaded(const Value& productID, NSURL* fallbackURL);
 };
 
 void registerOpenerClass();

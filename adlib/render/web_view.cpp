@@ -4,6 +4,7 @@
 #include "adlib/foundation/notification_center.h"
 #include "adlib/pipeline/request.h"
 #include "adlib/render/web_view_cache_set.h"
+#include "adlib/render/web_view_delegate.h"
 #include "platform/foundation/format.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/network/request.h"
@@ -168,8 +169,8 @@ void YBXWebView::showDebugDialog() {
 
 void YBXWebView::debugDialogClicked(long long index) {
     if (index == 1) {
-        Ref<NSURLRequest> request = NSURLRequest::requestWithURL(NSURL::URLWithString(kYBXPublisherToolbarSentinelURL).get());
-        sel::webView_shouldStartLoadWithRequest_navigationType_(this, webView_.get(), request.get(), UIWebViewNavigationTypeOther);
+        if (Ref<Object> delegate = delegateFor(this, sel::openPublisherToolbarForWebView_))
+            sel::openPublisherToolbarForWebView_(delegate.get(), this);
         return;
     }
     if (!adDebugDialog_.isString() || adDebugDialog_.string().empty()) return;

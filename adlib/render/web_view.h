@@ -16,8 +16,8 @@
 
 namespace adlib {
 
-// The request that opens the publisher toolbar from the debug dialog; the
-// navigation policy recognises it.
+// The publisher toolbar's internal address. The debug dialog opens the toolbar
+// itself; the navigation policy refuses a page's navigation to it.
 inline constexpr const char* kYBXPublisherToolbarSentinelURL = "publisherToolbar://toolbar";
 inline constexpr const char* kYBXWebViewCacheCapacityKey = "ybx_web_view_cache_max_capacity";
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "adlib/foundation/device.h"
+#include "adlib/foundation/macros.h"
 #include "adlib/foundation/notification_center.h"
 #include "adlib/foundation/url_utilities.h"
 #include "adlib/render/web_view.h"
@@ -32,6 +33,11 @@ std::string withoutFragment(NSURL* url) { return url ? ybx_absoluteStringWithout
 
 bool beginsWithHTTP(const std::string& scheme) { return scheme.starts_with("http"); }
 
+bool isMainFrameNavigation(NSURLRequest* request) {
+    NSURL* page = request ? request->mainDocumentURL() : nullptr;
+    return page && page->isEqual(request->URL());
+}
+
 YBXWebViewDelegate::~YBXWebViewDelegate() {
     // The opener may outlive this delegate in a block or a sheet; it no longer presents for it.
     sel::setViewController_(opener_.get(), nullptr);
@@ -54,15 +60,15 @@ YBXWebViewDelegate::Decision YBXWebViewDelegate::decide(id webView, NSURLRequest
     const std::string absolute = url->absoluteString();
     sel::setNavigationURL_(opener, Value(absolute));
 
+    // The toolbar pairs the page with the publisher's stored credentials: only
+    // the debug dialog opens it, never a page that navigates to its address.
     if (absolute == kYBXPublisherToolbarSentinelURL) {
-        const Value content = sel::stringByEvaluatingJavaScriptFromString_(webView, Value("document.body.innerHTML"));
-        Ref<Object> superview = sel::superview(webView);
-        const Value adUnitID = isKindOfClass(superview.get(), "YBXBannerView") ? sel::adUnitID(superview.get()) : Value();
-        sel::openPublisherToolbar_withAdContent_(opener, adUnitID, content);
+        pubLog("Refused a creative's navigation to the publisher toolbar: only the debug dialog opens it.");
         return {};
     }
 
     const std::string scheme = lowercaseString(url->scheme());
+    const bool mainFrame = isMainFrameNavigation(request);
     if (const std::string* agent = request->valueForHTTPHeaderField("User-Agent"))
         sel::setUserAgentString_(YBXDevice::currentDevice(), Value(*agent));
     sel::setViewController_(opener, sel::viewControllerForPresentingFromWebView_(this, webView).get());
@@ -74,7 +80,7 @@ YBXWebViewDelegate::Decision YBXWebViewDelegate::decide(id webView, NSURLRequest
         // A jump within the page now shown.
         if (url->fragment() && shownRequest && shownRequest->URL() && withoutFragment(shownRequest->URL()) == withoutFragment(url))
             return {};
-        if (beginsWithHTTP(scheme) && sel::isMRAIDEnabled(sel::slot(opener).get())) {
+        if (mainFrame && beginsWithHTTP(scheme) && sel::isMRAIDEnabled(sel::slot(opener).get())) {
             sel::openBrowserToURL_supportedOrientations_(opener, url, 1);
             return {};
         }
@@ -91,6 +97,13 @@ YBXWebViewDelegate::Decision YBXWebViewDelegate::decide(id webView, NSURLRequest
     }
     if (navigationType != UIWebViewNavigationTypeOther || url->path().size() >= 2) postWebAction(webView, Value(std::move(userInfo)));
 
+    if (scheme == "file") return {fileAccessAllowed_, false};
+    if (scheme == "about") return {true, false};
+    // Frames and subresources are not the page: the stash keeps the page's own address.
+    if (scheme == "http" || scheme == "https") return {true, mainFrame};
+    // A frame loads in its frame or not at all: one a script adds opens nothing
+    // outside the web view.
+    if (!mainFrame) return {scheme == "data", false};
     if (scheme == "mailto") {
         sel::openEmailComposer_(opener, url);
         return {};
@@ -99,12 +112,20 @@ YBXWebViewDelegate::Decision YBXWebViewDelegate::decide(id webView, NSURLRequest
         sel::openSmsComposer_(opener, url);
         return {};
     }
-    if (scheme == "file") return {fileAccessAllowed_, false};
-    if (scheme == "about") return {true, false};
-    // Frames and subresources are not the page: the stash keeps the page's own address.
-    if (scheme == "http" || scheme == "https") return {true, request->isMainFrame()};
     sel::openApp_(opener, url);
     return {};
+}
+
+void YBXWebViewDelegate::openPublisherToolbar(id webView) {
+    Ref<YBXWebViewDelegate> protector(this);
+    id opener = opener_.get();
+    sel::setNavigationURL_(opener, Value(kYBXPublisherToolbarSentinelURL));
+    sel::setViewController_(opener, sel::viewControllerForPresentingFromWebView_(this, webView).get());
+    sel::setWebView_(opener, webView);
+    const Value content = sel::stringByEvaluatingJavaScriptFromString_(webView, Value("document.body.innerHTML"));
+    Ref<Object> superview = sel::superview(webView);
+    const Value adUnitID = isKindOfClass(superview.get(), "YBXBannerView") ? sel::adUnitID(superview.get()) : Value();
+    sel::openPublisherToolbar_withAdContent_(opener, adUnitID, content);
 }
 
 bool YBXWebViewDelegate::commit(const Decision& decision, id webView, NSURLRequest* request) {
@@ -171,6 +192,7 @@ void registerWebViewDelegateClass() {
                     auto* r = as<NSURLRequest>(request);
                     return YBXWebViewDelegate::commit(delegateOf(self)->decide(webView, r, type), webView, r);
                 })
+        .method(sel::openPublisherToolbarForWebView_, [](id self, id webView) { delegateOf(self)->openPublisherToolbar(webView); })
         .method(sel::handlePMSGRequest_webView_,
                 [](id self, id request, id webView) { delegateOf(self)->handlePMSGRequest(as<NSURLRequest>(request), webView); })
         .method(sel::webViewDidStartLoad_, [](id, id) {})

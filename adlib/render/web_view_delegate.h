@@ -2,9 +2,10 @@
 // decides each navigation a page attempts, turns creative messages into
 // calls on its handlers (every handler gets every message, on the main
 // queue in the order the page sent them; one no handler took becomes a
-// library notification), hands mail, SMS and other-app links to its opener
-// and announces page loads. The banner, web-app and browser delegates build
-// on it. Main thread only.
+// library notification), hands the page's mail, SMS and other-app links to
+// its opener (a frame's navigation loads in its frame or not at all), opens
+// the publisher toolbar for the debug dialog, and announces page loads. The
+// banner, web-app and browser delegates build on it. Main thread only.
 #pragma once
 
 #include <vector>
@@ -17,6 +18,11 @@ namespace adlib {
 inline constexpr const char* kYBXDidReceiveWebAction = "didReceiveWebAction";
 inline constexpr const char* kYBXWebViewDidFinishLoad = "webViewDidFinishLoad";
 inline constexpr const char* kYBXWebViewDidFailLoad = "webViewDidFailLoad";
+
+namespace sel {
+// The debug dialog's "Publisher Toolbar": the only way the toolbar opens.
+inline constexpr Sel<void(id, id)> openPublisherToolbarForWebView_{"openPublisherToolbarForWebView:"};
+}  // namespace sel
 
 class YBXWebViewDelegate : public NSObject {
 public:
@@ -31,6 +37,8 @@ public:
 
     void setUp();
     Decision decide(id webView, NSURLRequest* request, long long navigationType);
+    // Opens the publisher toolbar on the page the web view shows.
+    void openPublisherToolbar(id webView);
     // Registers the page of an allowed decision in the ad URL stash; answers whether it is allowed.
     static bool commit(const Decision& decision, id webView, NSURLRequest* request);
     void handlePMSGRequest(NSURLRequest* request, id webView);
@@ -46,6 +54,9 @@ public:
 
 // Whether a lower-case scheme begins with "http" (http, https and their kin).
 bool beginsWithHTTP(const std::string& scheme);
+// Whether the navigation loads the web view's page itself: its main document is
+// its own URL. One that does not say is taken for a frame's.
+bool isMainFrameNavigation(NSURLRequest* request);
 
 void registerWebViewDelegateClass();
 

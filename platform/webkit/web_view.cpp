@@ -1,7 +1,9 @@
 #include "platform/webkit/web_view.h"
 
 #include <limits>
+#include <optional>
 
+#include "platform/foundation/codecs.h"
 #include "platform/foundation/process.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/network/connection.h"
@@ -94,6 +96,20 @@ std::string userAgent() {
 namespace {
 
 bool isAbout(NSURL* url) { return url && url->scheme() == "about"; }
+
+// The document a data: URL carries ("data:[type][;base64],text"), which loads
+// without URL loading; nullopt for any other URL or a malformed one.
+std::optional<Data> dataURLBody(NSURL* url) {
+    if (!url || url->scheme() != "data") return std::nullopt;
+    const std::string& text = url->absoluteString();
+    const std::size_t comma = text.find(',');
+    if (comma == std::string::npos) return std::nullopt;
+    const std::string_view header = std::string_view(text).substr(0, comma);
+    std::optional<std::string> payload = percentDecode(std::string_view(text).substr(comma + 1));
+    if (!payload) return std::nullopt;
+    if (header.ends_with(";base64")) return base64Decode(*payload);
+    return Data(payload->begin(), payload->end());
+}
 
 std::string text(const Data& body) { return std::string(body.begin(), body.end()); }
 
@@ -206,9 +222,11 @@ void UIWebView::beginMain(Ref<NSURLRequest> request, std::optional<std::string> 
             NSURL* documentURL = result.response && result.response->URL() ? result.response->URL() : request->URL();
             deliverDocument(text(result.body), documentURL);
         }, [this](NSURLRequest* next) {
-            // A server's redirect of the page is a navigation the delegate is asked about.
-            if (!shouldStart(next, UIWebViewNavigationTypeOther)) return false;
-            request_ = next;
+            // A server's redirect of the page is a navigation the delegate is
+            // asked about; the page it loads is the new address.
+            Ref<NSURLRequest> hop = prepare(next, true);
+            if (!shouldStart(hop.get(), UIWebViewNavigationTypeOther)) return false;
+            request_ = hop;
             return true;
         });
     }, this, "load");
@@ -299,6 +317,7 @@ bool UIWebView::navigate(const webkit::Navigation& navigation, std::function<voi
         };
         tellStart();
         if (isAbout(prepared->URL())) ended(webkit::LoadResult{});
+        else if (std::optional<Data> body = dataURLBody(prepared->URL())) ended(webkit::LoadResult{nullptr, std::move(*body), nullptr});
         else
             frameLoaders_[id] = startLoad(prepared.get(), ended,
                                           [this](NSURLRequest* next) { return shouldStart(next, UIWebViewNavigationTypeOther); });

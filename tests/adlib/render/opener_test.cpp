@@ -5,6 +5,8 @@
 // the publisher's controller in a visible window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "adlib/render/publisher_toolbar_controller.h"
 #include "adlib/render/view_controller.h"
 #include "adlib/render/web_view.h"
+#include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/frameworks/eventkit.h"
 #include "platform/frameworks/messageui.h"
@@ -240,6 +243,24 @@ TEST_F(OpenerTest, APreloadedSheetComesFromTheOpenerThenTheCacheThenANewLoad) {
     EXPECT_EQ(presented().get(), first.get());
 }
 
+// A creative that preloads product after product keeps only the latest few
+// sheets; the older ones go to the process's bounded cache.
+TEST_F(OpenerTest, AnAdKeepsAtMostFourPreloadedSheets) {
+    YBXApplication* application = YBXApplication::sharedApplication();
+    application->setDiscardableStoreProductViewControllerAppCacheMaxSize(10);
+    std::vector<Ref<Object>> sheets;
+    for (int product = 1; product <= 6; ++product)
+        sheets.push_back(sel::fetchInAppStoreForProductID_(opener.get(), Value(std::to_string(product))));
+    Value kept = sel::cachedStoreProductViewController(opener.get());
+    EXPECT_EQ(kept.dictionary().size(), kYBXPreloadedStoreSheetLimit);
+    for (int product = 3; product <= 6; ++product) EXPECT_EQ(kept[std::to_string(product)].object(), sheets[product - 1].get());
+    EXPECT_EQ(application->cachedStoreProductViewControllerForProductID(Value("1")).get(), sheets[0].get());
+    EXPECT_EQ(application->cachedStoreProductViewControllerForProductID(Value("2")).get(), sheets[1].get());
+    // Asking again for a kept one does not count as a new one.
+    EXPECT_EQ(sel::fetchInAppStoreForProductID_(opener.get(), Value("3")).get(), sheets[2].get());
+    EXPECT_EQ(sel::cachedStoreProductViewController(opener.get()).dictionary().size(), kYBXPreloadedStoreSheetLimit);
+}
+
 // --- purchases, browser, web apps, expansion ----------------------------------------------------------------
 
 TEST_F(OpenerTest, APurchaseGoesToTheSlot) {
@@ -345,6 +366,83 @@ TEST_F(OpenerTest, AResizeLiftsTheCreativeOverThePresenterAtItsOffset) {
         EXPECT_FALSE(presented());
         EXPECT_TRUE(calls().empty());
         sel::removeFromSuperview(banner.get());
+    }
+}
+
+// One touch admits one opening, whichever way the creative opens: after it
+// the creative needs the user again, and its next navigation is no click.
+TEST_F(OpenerTest, AnOpeningSpendsTheTouch) {
+    storekit::setProductLoadAnswer(false, 0.1);
+    struct Case {
+        const char* name;
+        std::function<void(id)> open;
+    } cases[] = {
+        {"another app", [](id o) { sel::openApp_(o, url("tel:123").get()); }},
+        {"sms", [](id o) { sel::openSmsComposer_(o, url("sms:123").get()); }},
+        {"mail", [](id o) { sel::openEmailComposer_(o, url("mailto:a@b.test").get()); }},
+        {"browser", [](id o) { sel::openBrowserToURL_supportedOrientations_(o, url("http://b.test/").get(), 1); }},
+        {"web app", [](id o) { sel::openWebAppWithHTML_supportedOrientations_usingCustomClose_(o, Value("<b>x</b>"), 1, false); }},
+        {"purchase", [](id o) { sel::openInAppPurchase_quantity_reportingURLStringFormats_(o, Value("gold"), 1, Value::Array{}); }},
+        {"store, then its fallback", [](id o) {
+             sel::openInAppStoreWithProductID_fallbackURLString_shouldWaitForFetch_(o, Value("42"), url("http://s.test/").get(), true);
+         }},
+    };
+    for (bool protectedAd : {true, false})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (protectedAd ? " protected" : ""));
+            sel::dismissViewControllerAnimated_completion_(root.get(), false, Block());
+            Ref<YBXOpener> o = makeOpener();
+            sel::setAutoClickProtected_(o.get(), protectedAd);
+            sel::setTouched_(view.get(), true);
+            calls().clear();
+            opened().clear();
+            c.open(o.get());
+            platform::testing::advance(0.2);
+            // The opening went ahead, to its end.
+            EXPECT_NE(std::ranges::find(calls(), "slot pingClickURLs"), calls().end());
+            EXPECT_FALSE(sel::touched(view.get()));
+            if (!protectedAd) continue;
+            // The next opening needs a new touch.
+            opened().clear();
+            const std::size_t before = webkit::ScriptedPages::shared().evaluated().size();
+            sel::openApp_(o.get(), url("itms-apps://app/2").get());
+            platform::testing::advance(0);
+            EXPECT_TRUE(opened().empty());
+            EXPECT_EQ(testing::eventsNamed("navigationBlocked", before).size(), 1u);
+        }
+}
+
+// A composer asked for before its full-screen controller has appeared is the
+// same opening when it is shown: it needs no second touch.
+TEST_F(OpenerTest, AProtectedComposerWaitingForItsControllerStillShows) {
+    Ref<Object> fullScreen = newObject("YBXWebAppViewController");
+    sel::presentViewController_animated_completion_(root.get(), fullScreen.get(), false, Block());
+    as<YBXViewController>(fullScreen.get())->viewDidAppear_ = false;
+    sel::setViewController_(opener.get(), fullScreen.get());
+    sel::setAutoClickProtected_(opener.get(), true);
+    sel::setTouched_(view.get(), true);
+    sel::openSmsComposer_(opener.get(), url("sms:123").get());
+    platform::testing::advance(0.3);
+    as<YBXViewController>(fullScreen.get())->viewDidAppear_ = true;
+    platform::testing::advance(0.25);
+    EXPECT_TRUE(isKindOfClass(sel::presentedViewController(fullScreen.get()).get(), "MFMessageComposeViewController"));
+}
+
+// What would run or read something inside the app is never handed to it,
+// however a creative asks: by a link, a message or a store fallback.
+TEST_F(OpenerTest, TheAppIsNeverHandedScriptFileOrDataURLs) {
+    storekit::setProductLoadAnswer(false, 0.1);
+    for (const char* refused : {"javascript:alert(1)", "JavaScript:alert(1)", "file:///etc/passwd", "data:text/html,x"}) {
+        SCOPED_TRACE(refused);
+        platform::log::clear();
+        calls().clear();
+        sel::setTouched_(view.get(), true);
+        sel::openApp_(opener.get(), url(refused).get());
+        sel::openInAppStoreWithProductID_fallbackURLString_shouldWaitForFetch_(opener.get(), Value("42"), url(refused).get(), true);
+        platform::testing::advance(0.2);
+        EXPECT_TRUE(opened().empty());
+        EXPECT_EQ(calls(), std::vector<std::string>{});
+        EXPECT_TRUE(platform::log::contains("Refused to open")) << refused;
     }
 }
 

@@ -142,6 +142,8 @@ TEST_F(Handlers, EachMessageReachesItsOperation) {
         {"pmsg://ad/fetchAppStore", true, true, {}},
         // purchases
         {"pmsg://ad/open?a=in_app_purchase&quantity=2", true, true, {}},
+        // an empty product is no product
+        {"pmsg://ad/open?a=in_app_purchase&product_id=&quantity=2", true, true, {}},
         {"pmsg://ad/open?a=in_app_purchase&product_id=p&quantity=2&report_urls=%20http://r.test/a%0Ahttp://r.test/b%20%20%0D%0Ahttp://r.test/c%0A",
          true, true, {"purchase p 2 [http://r.test/a] [http://r.test/b] [http://r.test/c]"}},
     };

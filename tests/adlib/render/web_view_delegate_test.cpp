@@ -16,10 +16,13 @@
 #include "adlib/render/view_controller.h"
 #include "adlib/render/web_view.h"
 #include "adlib/render/web_view_delegate.h"
+#include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/network/transport.h"
 #include "platform/network/url.h"
+#include "platform/uikit/alert_sheets.h"
+#include "platform/uikit/application.h"
 #include "platform/webkit/scripted_page_engine.h"
 #include "tests/adlib/pipeline/slot_support.h"
 
@@ -103,9 +106,11 @@ void registerRecordingHandler() {
     ClassBuilder<NSObject>("TestMRAIDSlot", "NSObject").method(sel::isMRAIDEnabled, [](id) { return true; });
 }
 
+// A request as the web view asks about it: a frame's names its page as main document.
 Ref<NSMutableURLRequest> requestFor(std::string_view url, bool mainFrame = true) {
     Ref<NSMutableURLRequest> request = NSMutableURLRequest::requestWithURL(NSURL::URLWithString(url).get());
     request->setMainFrame(mainFrame);
+    request->setMainDocumentURL(mainFrame ? request->URL() : NSURL::URLWithString("http://ads.test/page").get());
     return request;
 }
 
@@ -159,7 +164,9 @@ TEST_F(DelegateTest, TheNavigationPolicyTable) {
         Value action;  // nil: none posted
         std::vector<std::string> opened;
     } cases[] = {
-        {"publisherToolbar://toolbar", 5, false, Value(), {"toolbar: "}},
+        // Only the debug dialog opens the toolbar (OnlyTheDebugDialogOpensThePublisherToolbar).
+        {"publisherToolbar://toolbar", 5, false, Value(), {}},
+        {"publisherToolbar://toolbar", 0, false, Value(), {}},
         {"pmsg://ad/open?a=1&u=2", 5, false, Value{{"u", "pmsg://ad/open?a=1&u=2"}, {"a", "open"}}, {}},
         {"pmsg://ad/", 5, false, Value{{"u", "pmsg://ad/"}}, {}},
         {"about:blank", 5, true, Value(), {}},
@@ -187,6 +194,71 @@ TEST_F(DelegateTest, TheNavigationPolicyTable) {
     Ref<Object> opener = sel::opener(delegate.get());
     EXPECT_EQ(sel::webView(opener.get()).get(), view.get());
     EXPECT_EQ(sel::navigationURL(opener.get()), Value("file:///tmp/x"));
+}
+
+// The toolbar hands the page to the toolbar script with the publisher's
+// stored credentials: a page that navigates to its address opens nothing.
+TEST_F(DelegateTest, OnlyTheDebugDialogOpensThePublisherToolbar) {
+    Ref<Object> delegate = newObject("YBXWebViewDelegate");
+    sel::setDelegate_(view.get(), delegate.get());
+    show("http://ads.test/page");
+    calls().clear();
+    for (long long type : {0LL, 5LL}) EXPECT_FALSE(decide(delegate.get(), kYBXPublisherToolbarSentinelURL, type));
+    EXPECT_TRUE(calls().empty());
+    EXPECT_TRUE(platform::log::contains("Refused a creative's navigation to the publisher toolbar"));
+
+    sel::setShowDebug_(view.get(), true);
+    sel::handleGesture_(view.get(), nullptr);
+    std::vector<Ref<UIAlertView>> shown = UIAlertView::visibleAlerts();
+    ASSERT_FALSE(shown.empty());
+    ASSERT_EQ(shown.back()->buttonTitles_.at(1), Value("Publisher Toolbar"));
+    shown.back()->clickButton(1);
+    ASSERT_EQ(calls().size(), 1u);
+    EXPECT_TRUE(calls()[0].starts_with("toolbar: ")) << calls()[0];
+    Ref<Object> opener = sel::opener(delegate.get());
+    EXPECT_EQ(sel::webView(opener.get()).get(), view.get());
+}
+
+// A frame (a tracking pixel, an ad network's markup) loads in its frame or
+// not at all: nothing it asks for opens outside the web view, though its
+// messages still reach the handlers.
+TEST_F(DelegateTest, AFramesNavigationOpensNothingOutsideTheWebView) {
+    Ref<Object> delegate = newObject("YBXWebViewDelegate");
+    Ref<Object> handler = newObject("TestDispatchHandler");
+    as<RecordingHandler>(handler.get())->name = "handler";
+    sel::addPMSGHandler_(delegate.get(), handler.get());
+    Ref<Object> mraid = newObject("TestMRAIDSlot");
+    sel::setSlot_(sel::opener(delegate.get()).get(), mraid.get());
+    sel::setDelegate_(view.get(), delegate.get());
+    show("http://ads.test/page");
+    sel::setTouched_(view.get(), true);
+    struct Case {
+        const char* url;
+        long long type;
+        bool allowed;
+    } cases[] = {
+        {"http://ads.test/pixel", 5, true},  {"https://shop.test/p", 0, true}, {"data:text/html,%3Cp%3Eframe%3C/p%3E", 5, true},
+        {"about:blank", 5, true},            {"itms-apps://itunes.test/app/id1", 5, false}, {"tel:123", 0, false},
+        {"mailto:a@b.test", 0, false},       {"sms:123", 0, false},            {"javascript:alert(1)", 5, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        calls().clear();
+        EXPECT_EQ(decide(delegate.get(), c.url, c.type, false), c.allowed);
+        platform::testing::advance(0.1);
+        EXPECT_TRUE(calls().empty());
+        EXPECT_TRUE(UIApplication::sharedApplication()->openedURLs_.empty());
+    }
+    // A request that does not say which frame it loads is a frame's.
+    calls().clear();
+    Ref<NSMutableURLRequest> unnamed = NSMutableURLRequest::requestWithURL(NSURL::URLWithString("tel:456").get());
+    EXPECT_FALSE(sel::webView_shouldStartLoadWithRequest_navigationType_(delegate.get(), view.get(), unnamed.get(), 0));
+    EXPECT_TRUE(calls().empty());
+
+    EXPECT_FALSE(decide(delegate.get(), "pmsg://ad/log?string=x", 5, false));
+    platform::testing::advance(0.1);
+    EXPECT_EQ(calls(), std::vector<std::string>{"handler pmsg://ad/log?string=x"});
+    EXPECT_TRUE(sel::touched(view.get()));
 }
 
 TEST_F(DelegateTest, AnMRAIDCreativesLinksOpenTheInAppBrowser) {
@@ -330,6 +402,32 @@ TEST_F(BannerDelegateTest, AClickOpensTheClickURLInsteadOfLoadingAndUsesUpTheTou
     // A script navigation after the click is the page's own.
     EXPECT_TRUE(sel::webView_shouldStartLoadWithRequest_navigationType_(delegate.get(), slotView.get(), requestFor("http://shop.test/c").get(), 5));
     EXPECT_TRUE(calls().empty());
+}
+
+// After a touch, the next load of a frame (a tracking pixel a script adds)
+// is no click: it loads in its frame and leaves the touch for the user's click.
+TEST_F(BannerDelegateTest, AFramesLoadIsNeverAClick) {
+    sel::setDelegate_(slotView.get(), delegate.get());
+    transport->answer("http://ads.test/page", ScriptedTransport::Script::body({"<p>ad</p>"}));
+    sel::loadRequest_(slotView.get(), requestFor("http://ads.test/page").get());
+    platform::testing::advance(0.1);
+    sel::didLoadAdHTMLInWebView(slot.get());
+    platform::testing::advance(0.2);
+    sel::setTouched_(slotView.get(), true);
+    calls().clear();
+    for (long long type : {0LL, 5LL}) {
+        SCOPED_TRACE(type);
+        EXPECT_TRUE(sel::webView_shouldStartLoadWithRequest_navigationType_(delegate.get(), slotView.get(),
+                                                                              requestFor("http://track.test/pixel", false).get(), type));
+        Ref<NSMutableURLRequest> unnamed = NSMutableURLRequest::requestWithURL(NSURL::URLWithString("http://track.test/other").get());
+        EXPECT_TRUE(sel::webView_shouldStartLoadWithRequest_navigationType_(delegate.get(), slotView.get(), unnamed.get(), type));
+    }
+    platform::testing::advance(0.1);
+    EXPECT_TRUE(calls().empty());
+    EXPECT_TRUE(sel::touched(slotView.get()));
+    // The page's own navigation is still the click.
+    EXPECT_FALSE(sel::webView_shouldStartLoadWithRequest_navigationType_(delegate.get(), slotView.get(), requestFor("http://shop.test/b").get(), 0));
+    EXPECT_EQ(calls(), (std::vector<std::string>{"adWasClicked", "openApp: http://shop.test/b"}));
 }
 
 TEST_F(BannerDelegateTest, AFinishWhileRenderingCompletesTheAdInOrder) {

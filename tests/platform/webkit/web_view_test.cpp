@@ -130,6 +130,9 @@ TEST_F(WebViews, NavigationsThePageStartsAreAskedWithTheirTypeAndLoadThroughURLL
         {"frame", PageScript().frame("http://ads.test/frame.html"),
          {"should http://ads.test/frame.html 5", "start", "finish", "finish"}, {"GET http://ads.test/frame.html"}},
         {"refused frame", PageScript().frame("pmsg://close"), {"should pmsg://close 5", "finish"}, {}},
+        // A data: frame carries its own document.
+        {"data frame", PageScript().frame("data:text/html,%3Cp%3Ef%3C/p%3E"),
+         {"should data:text/html,%3Cp%3Ef%3C/p%3E 5", "start", "finish", "finish"}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -194,6 +197,9 @@ TEST_F(WebViews, MainDocumentThroughTheTransport) {
     transport->answer("http://ads.test/moved", Script::body({"x"}));
     load("http://ads.test/page");
     EXPECT_EQ(view->request()->URL()->absoluteString(), "http://ads.test/moved") << "the page's request follows the redirect";
+    // The page it loads is the new address: a delegate tells the page's navigations from its frames' by it.
+    ASSERT_TRUE(view->request()->mainDocumentURL());
+    EXPECT_EQ(view->request()->mainDocumentURL()->absoluteString(), "http://ads.test/moved");
     EXPECT_EQ(ScriptedPages::shared().documents().back(), "http://ads.test/moved");
     take();
 

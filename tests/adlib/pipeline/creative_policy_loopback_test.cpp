@@ -1,0 +1,148 @@
+// What a creative served by our ad server can make the library do on its own,
+// with the real navigation policy and page engine: frames it adds by script
+// load in their frame and open nothing, it cannot bring up the publisher
+// toolbar, hand the app a script URL, or click twice on one touch.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "adlib/pipeline/banner_view.h"
+#include "adlib/render/publisher_toolbar_controller.h"
+#include "platform/uikit/application.h"
+#include "platform/uikit/touch.h"
+#include "platform/uikit/view_controller.h"
+#include "platform/webkit/selectors.h"
+#include "tests/adlib/pipeline/loopback_support.h"
+#include "tools/ad-server/ad_server.h"
+
+namespace adlib {
+namespace {
+
+constexpr const char* kClickPath = "/ping/click";
+
+// The banner's publisher delegate, recording what it hears.
+class BannerDelegate : public NSObject {
+public:
+    std::vector<std::string> calls;
+    size_t count(const std::string& call) const { return std::count(calls.begin(), calls.end(), call); }
+};
+
+void registerBannerDelegate() {
+    ClassBuilder<BannerDelegate>("CreativePolicyBannerDelegate", "NSObject")
+        .method(sel::adViewDidReceiveAd_, [](id self, id) { as<BannerDelegate>(self)->calls.emplace_back("adViewDidReceiveAd:"); })
+        .method(sel::adViewWillLeaveApplication_,
+                [](id self, id) { as<BannerDelegate>(self)->calls.emplace_back("adViewWillLeaveApplication:"); });
+}
+
+class CreativePolicyLoopback : public testing::ScreenLoopbackTest {
+protected:
+    void SetUp() override {
+        ScreenLoopbackTest::SetUp();
+        if (HasFatalFailure()) return;
+        registerBannerDelegate();
+        delegate = as<BannerDelegate>(newObject("CreativePolicyBannerDelegate"));
+    }
+
+    // A banner of the ad unit on screen, its ad shown a moment ago (clicks count from then).
+    void showBanner(const char* adUnit) {
+        placeBanner(adUnit, delegate.get());
+        sel::loadRequest_(banner.get(), testing::makeRequest().get());
+        ASSERT_TRUE(waitFor([&] { return delegate->count("adViewDidReceiveAd:") == 1; }));
+        platform::testing::advance(0.5);
+        webView = sel::webView(banner.get());
+    }
+    // Runs script in the creative, as the creative's own code would.
+    Value run(const std::string& script) { return sel::stringByEvaluatingJavaScriptFromString_(webView.get(), Value(script)); }
+    // Adds a 1x1 frame with the source, as a tracking pixel does.
+    void addFrame(const std::string& src) {
+        run("var f = document.createElement('iframe'); f.width = 1; f.height = 1; f.src = '" + src +
+            "'; document.body.appendChild(f);");
+    }
+    std::string landing(const char* query) const { return server.baseURL() + "/landing.html?" + query; }
+    // Waits until the landing page with the query was served: what the creative started before it was decided by then.
+    void waitForPage(const char* query) {
+        ASSERT_TRUE(waitAdvancing([&] {
+            for (const auto& entry : server.log().entries())
+                if (entry.path == "/landing.html" && entry.query == query) return true;
+            return false;
+        }));
+        platform::testing::advance(0.5);
+    }
+    std::vector<Value>& opened() { return UIApplication::sharedApplication()->openedURLs_; }
+    // No other app, no leave callback, no click ping.
+    void expectNothingOpened() {
+        EXPECT_TRUE(opened().empty());
+        EXPECT_EQ(served(kClickPath), 0u);
+        EXPECT_EQ(delegate->count("adViewWillLeaveApplication:"), 0u);
+    }
+
+    Ref<BannerDelegate> delegate;
+    Ref<Object> webView;
+};
+
+// After a touch (a scroll, a tap beside the link) a tracking pixel's load is
+// no click: it loads in its frame, nothing opens and no click is pinged.
+TEST_F(CreativePolicyLoopback, AFramesLoadAfterATouchIsNoClick) {
+    showBanner("html-banner");
+    ASSERT_TRUE(touch::tap(as<UIView>(webView.get())));
+    addFrame(landing("pixel=1"));
+    waitForPage("pixel=1");
+    expectNothingOpened();
+}
+
+// Frames of other schemes, added with no touch, leave nothing: no other app,
+// no leave callback, no click ping.
+TEST_F(CreativePolicyLoopback, AFrameOfAnotherSchemeOpensNothing) {
+    showBanner("html-banner");
+    addFrame("itms-apps://itunes.apple.com/app/id1");
+    addFrame("rousa-sample://opened");
+    addFrame("data:text/html,%3Cp%3Eframe%3C/p%3E");
+    addFrame(landing("after=1"));
+    waitForPage("after=1");
+    expectNothingOpened();
+}
+
+// A creative that navigates to the toolbar's address on its own brings up no
+// toolbar and fetches nothing for it.
+TEST_F(CreativePolicyLoopback, ACreativeCannotOpenThePublisherToolbar) {
+    showBanner("html-banner");
+    run("setTimeout(function () { location.href = 'publisherToolbar://toolbar'; }, 500);");
+    addFrame(landing("after=1"));
+    waitForPage("after=1");
+    platform::testing::advance(1);
+    EXPECT_FALSE(sel::presentedViewController(root.get()));
+    EXPECT_EQ(served(kYBXToolbarScriptPath), 0u);
+}
+
+// A web app whose address is a script opens nothing outside the app.
+TEST_F(CreativePolicyLoopback, AScriptURLNeverReachesTheApp) {
+    showBanner("html-banner");
+    run("location.href = 'pmsg://mraid/open?a=webapp&u=javascript%3Aalert(1)';");
+    ASSERT_TRUE(waitAdvancing([&] {
+        return isKindOfClass(sel::presentedViewController(root.get()).get(), "YBXWebAppViewController");
+    }));
+    platform::testing::advance(1);
+    EXPECT_TRUE(opened().empty());
+}
+
+// One tap, one click: once the creative has opened another app on the tap,
+// its next navigation is the page's own, no second click.
+TEST_F(CreativePolicyLoopback, OneTouchOneClick) {
+    showBanner("app-open-banner");
+    ASSERT_TRUE(touch::tap(as<UIView>(webView.get())));
+    run("document.getElementById('ad').click();");
+    ASSERT_TRUE(waitAdvancing([&] { return !opened().empty(); }));
+    run("location.href = '" + landing("after=1") + "';");
+    waitForPage("after=1");
+    ASSERT_EQ(opened().size(), 1u);
+    auto* first = as<NSURL>(opened()[0].object());
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->absoluteString(), "rousa-sample://opened?slotname=app-open-banner");
+    EXPECT_EQ(served(kClickPath), 1u);
+    EXPECT_EQ(delegate->count("adViewWillLeaveApplication:"), 1u);
+}
+
+}  // namespace
+}  // namespace adlib
