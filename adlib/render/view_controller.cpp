@@ -60,11 +60,16 @@ void YBXViewController::presentFromViewController(id controller) {
         pubLog(kYBXNoViewControllerMessage);
         return;
     }
-    // A presenter that already presents refuses another presentation, as
-    // UIKit does: telling the slot, hiding the bar and holding this
-    // controller would then leave a ghost that a later dismissal acts on.
+    // A presenter that already presents, or whose view is in no window,
+    // refuses the presentation, as UIKit does: telling the slot, hiding the
+    // bar and holding this controller would then leave a ghost that a later
+    // dismissal acts on.
     if (Ref<Object> shown = sel::presentedViewController(controller)) {
         pubLog(format("Not presenting %@: %@ already presents %@.", Value(Ref<Object>(this)), Value(Ref<Object>(controller)), Value(shown)));
+        return;
+    }
+    if (!sel::window(sel::view(controller).get())) {
+        pubLog(format("Not presenting %@: the view of %@ is in no window.", Value(Ref<Object>(this)), Value(Ref<Object>(controller))));
         return;
     }
     Ref<YBXViewController> protector(this);

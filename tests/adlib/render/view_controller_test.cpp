@@ -216,6 +216,18 @@ TEST_F(FullScreenTest, ASecondOpeningOverABusyPresenterIsRefusedAndLeavesNoGhost
     EXPECT_FALSE(app()->idleTimerDisabled_);
 }
 
+TEST_F(FullScreenTest, APresenterOutsideAnyWindowShowsNothingAndTellsNothing) {
+    Ref<Object> offscreen = newObject("UIViewController");
+    Ref<YBXViewController> browser = make("YBXBrowserViewController");
+    sel::presentFromViewController_(browser.get(), offscreen.get());
+    EXPECT_FALSE(presented(offscreen.get()));
+    EXPECT_TRUE(slotCalls().empty());
+    EXPECT_FALSE(sel::retainCycle(browser.get()));
+    EXPECT_FALSE(app()->statusBarHidden_);
+    EXPECT_FALSE(app()->idleTimerDisabled_);
+    EXPECT_TRUE(platform::log::contains("is in no window"));
+}
+
 TEST_F(FullScreenTest, AppearanceWorkIsDoneOnceByTheCallbackOrTheFallback) {
     struct Case {
         const char* name;
