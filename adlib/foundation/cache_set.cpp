@@ -40,7 +40,7 @@ void YBXCacheSet::setUp(unsigned long long maxCapacity) {
 void YBXCacheSet::addObject(const Value& object) {
     if (object.isNil() || !lockQueue_) return;
     Ref<YBXCacheSet> self(this);
-    dispatch_async(lockQueue_, [self, object]() mutable {
+    dispatch_async(lockQueue_, [self, object = Value(object)]() mutable {
         std::vector<Value>& set = self->set_;
         if (set.size() < self->maxCapacity_ && std::find(set.begin(), set.end(), object) == set.end()) {
             set.push_back(std::move(object));
