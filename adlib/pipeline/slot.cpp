@@ -124,7 +124,6 @@ YBXSlot::~YBXSlot() {
         sel::setDelegate_(webView.get(), nullptr);
         if (counted) sel::disableCanInitWithRequest(objc_getClass("YBXMRAIDInterceptor"));
     };
-    isListeningToDeviceOrientationChangeEvent_ = false;
     if (NSThread::isMainThread()) teardown();
     else dispatch_async(dispatch_get_main_queue(), std::move(teardown));
 }
