@@ -40,10 +40,14 @@ void YBXCacheSet::setUp(unsigned long long maxCapacity) {
 void YBXCacheSet::addObject(const Value& object) {
     if (object.isNil() || !lockQueue_) return;
     Ref<YBXCacheSet> self(this);
-    dispatch_async(lockQueue_, [self, object] {
+    dispatch_async(lockQueue_, [self, object = Value(object)]() mutable {
         std::vector<Value>& set = self->set_;
-        if (set.size() >= self->maxCapacity_) return;
-        if (std::find(set.begin(), set.end(), object) == set.end()) set.push_back(object);
+        if (set.size() < self->maxCapacity_ && std::find(set.begin(), set.end(), object) == set.end()) {
+            set.push_back(std::move(object));
+            return;
+        }
+        // Refused: the object (a web view, say) may be the last reference, and goes on the main thread.
+        dispatch_async(dispatch_get_main_queue(), [refused = std::move(object)] {});
     });
 }
 

@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "adlib/foundation/ad_type.h"
+#include "adlib/foundation/macros.h"
 #include "adlib/foundation/request_error.h"
 #include "adlib/foundation/weak_timer.h"
 #include "adlib/mediation/mediation_utilities.h"
@@ -166,6 +167,12 @@ void YBXMAdManager::connectorFailed(YBXMAdNetworkConnector* connector, id error)
     Ref<YBXMAdNetworkConnector> failing(connector);
     const bool wasRequesting = connector == requestingConnector.get();
     if (!shouldProcessResponseFromConnector(connector)) return;
+    // A delivered interstitial is the publisher's: a later failure of its
+    // network must not run the waterfall again and deliver a second one.
+    if (isInterstitialType() && connector == receivedConnector.get()) {
+        pubLog("Ignoring a failure of the network whose interstitial was already received.");
+        return;
+    }
     const bool refreshed = connector->didNetworkRefresh;
     // The failing network is let go, unless its ad is the one on show.
     if (connector != receivedConnector.get()) detach(connector);

@@ -96,6 +96,12 @@ void YBXAppEventAdLoader::loadRequest(id request) {
     Ref<Object> copy = request ? sel::copy(request) : sel::init(alloc("YBXRequest"));
     sel::setFormatParameters_(copy.get(), Value(std::move(formats)));
     sel::setResponseType_(copy.get(), 1);
+    // The hidden banner's slot refuses a start in the background and tells
+    // nobody: the load ends here instead, and the banner goes with it.
+    if (!sel::shouldMakeRequest_(sel::slot(banner.get()).get(), copy.get())) {
+        failedToLoadAdWithError(nullptr);
+        return;
+    }
     loadingBannerView_ = banner;
     sel::loadRequest_(banner.get(), copy.get());
 }

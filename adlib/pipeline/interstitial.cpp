@@ -105,8 +105,17 @@ void YBXInterstitial::sendInterstitialError(id error) {
 
 void YBXInterstitial::webAction(NSNotification* notification) {
     if (!notification) return;
+    const Value action = notification->userInfo()["a"];
+    // Until it is shown the creative's messages (each one posts an action,
+    // touched or not: an MRAID expand or close too) must not cancel the load
+    // nor the ready ad.
+    if (!hasBeenUsed_) {
+        if (action == Value("open") || action == Value("close"))
+            pubLog(format("The interstitial is not shown yet: its creative's \"%@\" leaves it as it is.", action));
+        return;
+    }
     // "open" leaves the ad for its destination; other actions are the creative's own.
-    if (notification->userInfo()["a"] == Value("open")) sel::cancelPendingActions(slot_.get());
+    if (action == Value("open")) sel::cancelPendingActions(slot_.get());
 }
 
 void registerInterstitialClass() {

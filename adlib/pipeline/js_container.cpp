@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "adlib/foundation/macros.h"
+#include "platform/foundation/format.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/network/request.h"
 #include "platform/network/url.h"
@@ -51,16 +52,24 @@ YBXJSContainer::~YBXJSContainer() {
 }
 
 bool YBXJSContainer::invokeJavaScriptFromString(const std::string& script) {
-    bool run = false;
+    bool run = false, onFallback = false, dropped = false;
     // Only the decision is taken under the lock: the script itself runs on the
     // main thread, which may be waiting for this queue meanwhile. A caller
     // that sees the page loaded waits behind the main thread's current work,
     // so scripts queued before the load still run first.
     dispatch_sync(lockQueue_, [&] {
         run = loaded_;
-        if (!run) pendingExpressions_.push_back(script);
+        onFallback = onFallback_;
+        if (run) return;
+        if (fallbackFailed_ && pendingExpressions_.size() >= kYBXJSContainerMaxPendingExpressions) {
+            pendingExpressions_.erase(pendingExpressions_.begin());
+            dropped = true;
+        }
+        pendingExpressions_.push_back(script);
     });
+    if (dropped) logLostScripts(1, "dropped: neither the page nor its fallback loaded");
     if (!run) return false;
+    if (onFallback) logLostScripts(1, "run on the fallback page");
     RunSynchronouslyOnMainThread([&] { sel::stringByEvaluatingJavaScriptFromString_(webView_.get(), Value(script)); });
     return true;
 }
@@ -137,6 +146,7 @@ void YBXJSContainer::didFinishLoad() {
     std::vector<std::string> scripts;
     Ref<Object> delegate;
     dispatch_sync(lockQueue_, [&] {
+        onFallback_ = failureLoadSequence_;
         initialLoadSequence_ = false;
         failureLoadSequence_ = false;
         loaded_ = true;
@@ -150,14 +160,28 @@ void YBXJSContainer::didFinishLoad() {
 void YBXJSContainer::didFailLoad() {
     checkMainThread();
     bool fallBack = false;
+    std::size_t dropped = 0;
     dispatch_sync(lockQueue_, [&] {
         // Only the remote page falls back, and only once.
         fallBack = initialLoadSequence_;
-        if (!fallBack) return;
+        if (!fallBack) {
+            if (!failureLoadSequence_ || loaded_) return;
+            fallbackFailed_ = true;
+            if (pendingExpressions_.size() <= kYBXJSContainerMaxPendingExpressions) return;
+            dropped = pendingExpressions_.size() - kYBXJSContainerMaxPendingExpressions;
+            pendingExpressions_.erase(pendingExpressions_.begin(), pendingExpressions_.begin() + static_cast<long>(dropped));
+            return;
+        }
         initialLoadSequence_ = false;
         failureLoadSequence_ = true;
     });
+    if (dropped) logLostScripts(dropped, "dropped: neither the page nor its fallback loaded");
     if (fallBack) loadFallback();
+}
+
+void YBXJSContainer::logLostScripts(std::size_t count, const char* what) {
+    pubLog(format("%lu script(s) for %@ %@.", Value(static_cast<unsigned long long>(count)),
+                  Value(remoteURL_ ? remoteURL_->absoluteString() : std::string("(null)")), Value(what)));
 }
 
 void YBXJSContainer::loadFallback() {

@@ -20,6 +20,9 @@ namespace adlib {
 
 // How long the remote page may take before its fallback is loaded.
 inline constexpr double kYBXJSContainerLoadTimeout = 5.0;
+// How many scripts wait at most once the page and its fallback have both
+// failed: nothing will run them, so the oldest go first.
+inline constexpr std::size_t kYBXJSContainerMaxPendingExpressions = 100;
 
 class YBXJSContainer : public NSObject {
 public:
@@ -53,6 +56,9 @@ public:
 
 private:
     void loadFallback();
+    // The log line of scripts that will have no effect: run on the fallback
+    // page, or dropped while nothing can load.
+    void logLostScripts(std::size_t count, const char* what);
     // The delegate, asked only about loads other than the container's own page and its fallback.
     Ref<Object> delegateOutsideLoadSequences();
 
@@ -66,6 +72,10 @@ private:
     bool initialLoadSequence_ = false;
     bool failureLoadSequence_ = false;
     bool loaded_ = false;
+    // The page loaded is the fallback: the remote page's functions are missing.
+    bool onFallback_ = false;
+    // The fallback failed too: no page will ever load.
+    bool fallbackFailed_ = false;
     WeakRef<Object> delegate_;
 };
 

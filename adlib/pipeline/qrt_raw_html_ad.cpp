@@ -1,16 +1,33 @@
 #include "adlib/pipeline/qrt_raw_html_ad.h"
 
+#include "adlib/foundation/macros.h"
+#include "platform/foundation/format.h"
+
 namespace adlib {
 
 namespace {
 
 QRTRawHTMLAd* rawOf(id self) { return as<QRTRawHTMLAd>(self); }
 
+// Whether the ad this raw ad was made for is still its delegate's current
+// ad: a report about an ad the slot has left would act on the ad shown now.
+bool stillCurrent(QRTRawHTMLAd* raw, id delegate) {
+    if (!raw->boundToAd_) return true;
+    Ref<Object> ad = raw->ad_.lock();
+    return ad && sel::ad(sel::slot(delegate).get()).get() == ad.get();
+}
+
 // The raw ad's delegate when it implements the selector, held while it is told.
 template <class... Args>
 void tellDelegate(id self, Sel<void(id, Args...)> selector, Args... args) {
-    Ref<Object> delegate = rawOf(self)->delegate_.lock();
-    if (delegate && respondsToSelector(delegate.get(), selector.name)) selector(delegate.get(), args...);
+    QRTRawHTMLAd* raw = rawOf(self);
+    Ref<Object> delegate = raw->delegate_.lock();
+    if (!delegate || !respondsToSelector(delegate.get(), selector.name)) return;
+    if (!stillCurrent(raw, delegate.get())) {
+        pubLog(format("Ignoring %@ from a custom-rendered ad that is no longer the current ad.", Value(selector.name)));
+        return;
+    }
+    selector(delegate.get(), args...);
 }
 
 }  // namespace
@@ -23,6 +40,10 @@ Ref<NSURL> QRTCustomRenderingBaseURL(id ad) {
 Ref<Object> QRTBeginCustomRendering(id owner, id slot, id ad, const Value& html, id baseURL) {
     Ref<Object> raw = sel::initWithAdHTML_adBaseURL_(alloc("QRTRawHTMLAd"), html, baseURL);
     sel::setDelegate_(raw.get(), owner);
+    if (QRTRawHTMLAd* bound = rawOf(raw.get())) {
+        bound->ad_ = WeakRef<Object>(ad);
+        bound->boundToAd_ = true;
+    }
     sel::finishedLoadingAdResponse_(slot, ad);
     sel::willStartAdRendering(slot);
     return raw;

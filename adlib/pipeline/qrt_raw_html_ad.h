@@ -15,6 +15,11 @@ public:
     Value adHTML_;
     Ref<Object> adBaseURL_;
     WeakRef<Object> delegate_;
+    // The ad custom rendering made this raw ad for: once the delegate's slot
+    // has moved on to another ad, the app's late reports about this one do
+    // nothing. A raw ad the app made itself is bound to none.
+    WeakRef<Object> ad_;
+    bool boundToAd_ = false;
 };
 
 // The base URL the app is handed: "/" resolved against the ad's base URL.
@@ -23,7 +28,7 @@ Ref<NSURL> QRTCustomRenderingBaseURL(id ad);
 // Custom rendering goes ahead for `owner` (the banner or interstitial, the raw
 // ad's delegate): the ad becomes the slot's current ad, so that the app's
 // clicks and impression ping its URLs, and the slot hears that rendering
-// starts. Answers the raw ad to hand to the app.
+// starts. Answers the raw ad to hand to the app, bound to that ad.
 Ref<Object> QRTBeginCustomRendering(id owner, id slot, id ad, const Value& html, id baseURL);
 
 // Whether the raw-HTML delegate lets custom rendering go ahead: a delegate

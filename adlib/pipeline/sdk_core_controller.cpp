@@ -26,17 +26,24 @@ YBXSDKCoreController* controllerOf(id self) { return as<YBXSDKCoreController>(se
 
 std::string command(std::string_view function, std::string_view json) { return format("%@(%@);", function, json); }
 
-// The requester's method, on the main queue, when the requester is still there.
+// Whether the requester still waits for the request of that id: one that has
+// asked again since (or gave up) names another id, or none yet.
+bool awaits(id requester, const Value& requestID) {
+    return requestID.isNil() || !respondsToSelector(requester, sel::requestID.name) || sel::requestID(requester) == requestID;
+}
+
+// The requester's method, on the main queue, when the requester is still
+// there and, for an answer or deadline of a request, still waits for it.
 template <class Call>
-void deliver(const WeakRef<Object>& requester, SEL selector, Call call) {
-    dispatch_async(dispatch_get_main_queue(), [requester, selector, call] {
+void deliver(const WeakRef<Object>& requester, const Value& requestID, SEL selector, Call call) {
+    dispatch_async(dispatch_get_main_queue(), [requester, requestID, selector, call] {
         Ref<Object> target = requester.lock();
-        if (target && respondsToSelector(target.get(), selector.name)) call(target.get());
+        if (target && respondsToSelector(target.get(), selector.name) && awaits(target.get(), requestID)) call(target.get());
     });
 }
 
-void deliverFailure(const WeakRef<Object>& requester) {
-    deliver(requester, sel::failedJavaScriptFile, [](id target) { sel::failedJavaScriptFile(target); });
+void deliverFailure(const WeakRef<Object>& requester, const Value& requestID = Value()) {
+    deliver(requester, requestID, sel::failedJavaScriptFile, [](id target) { sel::failedJavaScriptFile(target); });
 }
 
 // Requesters belong to the main thread: a reference taken on a queue is let go
@@ -165,7 +172,7 @@ void YBXSDKCoreController::sendRequest(id requester, const WeakRef<Object>& weak
     const Value json = adRequestParameterJSONFromParameters(parameters);
     if (!isNonEmpty(json)) {
         // Sent, it would never be answered.
-        deliver(weakRequester, sel::invalidJavaScriptRequest, [](id target) { sel::invalidJavaScriptRequest(target); });
+        deliver(weakRequester, Value(requestID), sel::invalidJavaScriptRequest, [](id target) { sel::invalidJavaScriptRequest(target); });
         return;
     }
     // Recorded before the command is queued, so no answer comes before its record.
@@ -181,7 +188,7 @@ void YBXSDKCoreController::sendRequest(id requester, const WeakRef<Object>& weak
                            if (found == self->pendingBuildAdURLDelegates_.end()) return;
                            WeakRef<Object> late = std::move(found->second);
                            self->pendingBuildAdURLDelegates_.erase(found);
-                           deliverFailure(late);
+                           deliverFailure(late, Value(requestID));
                        });
     });
     if (activeSDKCoreWebView_) activeSDKCoreWebView_->executeJavaScriptCommand(command("KESTRA_buildAdURL", json.string()));
@@ -212,21 +219,22 @@ WeakRef<Object> YBXSDKCoreController::takeRequester(const Value& requestID) {
 }
 
 void YBXSDKCoreController::loadAdParameters(const Value& parameters, const Value& requestID) {
-    deliver(takeRequester(requestID), sel::loadAdURLWithParameters_,
+    deliver(takeRequester(requestID), requestID, sel::loadAdURLWithParameters_,
             [parameters](id target) { sel::loadAdURLWithParameters_(target, parameters); });
 }
 
 void YBXSDKCoreController::loadAd(id ad, const Value& headers, const Value& requestID) {
     Ref<Object> heldAd(ad);
-    deliver(takeRequester(requestID), sel::loadAd_headers_, [heldAd, headers](id target) { sel::loadAd_headers_(target, heldAd.get(), headers); });
+    deliver(takeRequester(requestID), requestID, sel::loadAd_headers_, [heldAd, headers](id target) { sel::loadAd_headers_(target, heldAd.get(), headers); });
 }
 
 void YBXSDKCoreController::didReceiveInvalidAdParameters(const Value& parameters, const Value& requestID) {
     WeakRef<Object> requester = takeRequester(requestID);
-    dispatch_async(dispatch_get_main_queue(), [requester, parameters] {
+    dispatch_async(dispatch_get_main_queue(), [requester, parameters, requestID] {
         pubLog(format("Invalid Request: %@", parameters.description()));
         Ref<Object> target = requester.lock();
-        if (target && respondsToSelector(target.get(), sel::invalidJavaScriptRequest.name)) sel::invalidJavaScriptRequest(target.get());
+        if (target && respondsToSelector(target.get(), sel::invalidJavaScriptRequest.name) && awaits(target.get(), requestID))
+            sel::invalidJavaScriptRequest(target.get());
     });
 }
 

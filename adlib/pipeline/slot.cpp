@@ -1,5 +1,6 @@
 #include "adlib/pipeline/slot.h"
 
+#include <array>
 #include <cassert>
 #include <cmath>
 #include <mutex>
@@ -21,6 +22,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/uikit/application.h"
+#include "platform/uikit/screen.h"
 #include "platform/webkit/selectors.h"
 
 namespace adlib {
@@ -99,18 +101,31 @@ void YBXSlot::setUp(Rect frame) {
 YBXSlot::~YBXSlot() {
     // The slot is going: its own methods are called directly, never sent with
     // the slot as an argument, so nothing takes a new reference to it.
-    // didUnloadMRAIDAd's work: the device's orientation notifications are balanced.
-    if (isListeningToDeviceOrientationChangeEvent_) endListeningToDeviceOrientationChangeEvent();
+    // The centre keeps the slot unretained: it stops posting to it now.
+    if (NSNotificationCenter* center = NSNotificationCenter::defaultCenter()) center->removeObserver(this);
     // An owner that went without ending the reports: the last one goes now.
     finishOptoraReportingOnTeardown();
-    if (adFetcher_) sel::cancel(adFetcher_.get());
-    if (NSNotificationCenter* center = NSNotificationCenter::defaultCenter()) center->removeObserver(this);
-    if (reloadTimer_) reloadTimer_->invalidate();
-    if (webViewDelegate_) sel::setDelegate_(sel::opener(webViewDelegate_.get()).get(), nullptr);
-    sel::setSlot_(adMediationGlue_.get(), nullptr);
-    sel::setDelegate_(webView_.get(), nullptr);
-    if (countedByInterceptor_) sel::disableCanInitWithRequest(objc_getClass("YBXMRAIDInterceptor"));
     handBackPendingAdStatistics();
+    // What belongs to the main thread (UIKit, the device's orientation
+    // notifications, timers, the web view, the interceptor's count) is let
+    // go there: a slot whose last owner let go on another thread hands it
+    // over, and nobody waits for it.
+    auto teardown = [orientation = isListeningToDeviceOrientationChangeEvent_, counted = countedByInterceptor_, fetcher = std::move(adFetcher_),
+                     timer = std::move(reloadTimer_), webViewDelegate = std::move(webViewDelegate_), glue = std::move(adMediationGlue_),
+                     webView = std::move(webView_),
+                     swipe = std::array{std::move(animation_), std::move(animationController_), std::move(swipeGestureRecognizer_),
+                                        std::move(swipeableStoreProductViewController_)}] {
+        // didUnloadMRAIDAd's work: the device's orientation notifications are balanced.
+        if (orientation) sel::endGeneratingDeviceOrientationNotifications(UIDevice::currentDevice());
+        if (fetcher) sel::cancel(fetcher.get());
+        if (timer) timer->invalidate();
+        if (webViewDelegate) sel::setDelegate_(sel::opener(webViewDelegate.get()).get(), nullptr);
+        sel::setSlot_(glue.get(), nullptr);
+        sel::setDelegate_(webView.get(), nullptr);
+        if (counted) sel::disableCanInitWithRequest(objc_getClass("YBXMRAIDInterceptor"));
+    };
+    if (NSThread::isMainThread()) teardown();
+    else dispatch_async(dispatch_get_main_queue(), std::move(teardown));
 }
 
 // --- state --------------------------------------------------------------------------------------
@@ -523,6 +538,8 @@ void registerSlotClass() {
                 [](id self) {
                     YBXSlot* slot = slotOf(self);
                     slot->setState(YBXSlotStateRequestingAdURL);
+                    // The SDK-core page names this request's id; until then no answer is this request's.
+                    slot->requestID_ = Value();
                     slot->applicationStatistics_ = sel::nextRequestStatisticsDictionaryForSlot_(application(), self);
                 })
         .method(sel::didFailToRetrieveSDKCoreWithError_,

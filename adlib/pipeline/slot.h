@@ -129,8 +129,14 @@ public:
     void animationControllerDidCancelAnimationTransition();
     // The configuration of the ad the web view shows or is loading, or null.
     Ref<Object> swipeConfigurations() const;
-    // Gives a held sheet back to the store-sheet cache and drops it.
+    // Gives a held sheet back to the store-sheet cache and drops it; a sheet
+    // on screen goes back only once it is dismissed.
     void returnSwipeableStoreProductViewController();
+    // The sheet's presentation started, or ended (cancelled or dismissed):
+    // the slot holds itself meanwhile and, like every full-screen
+    // presentation, stops the refresh of the banners.
+    void beginSwipePresentation();
+    void endSwipePresentation();
     static Value optoraReport(id monitor, const OptoraUnitSource& source, bool unloaded);
     static void endOptoraReporting(Ref<Object> monitor, Ref<Object> page, const OptoraUnitSource& source);
     static void sendOptoraReport(id page, const Value& parameters);

@@ -8,9 +8,11 @@
 #include "adlib/foundation/device.h"
 #include "adlib/foundation/notification_center.h"
 #include "adlib/foundation/utilities.h"
+#include "adlib/mediation/glue.h"
 #include "adlib/pipeline/slot.h"
 #include "adlib/pipeline/slot_neighbours.h"
 #include "adlib/render/swipe_configurations.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/frameworks/storekit.h"
 #include "platform/uikit/gesture_recognizer.h"
 #include "platform/uikit/view_controller_transitioning.h"
@@ -128,7 +130,7 @@ void YBXSlot::handlePanGesture(id recognizer) {
         const Value productID = sel::swipeableInAppStoreProductID(swipeConfigurations().get());
         // Without a sheet to show the pan drives nothing: the creative hears of no sheet.
         if (!root || productID.isNil()) return;
-        strongSlotForSwipeToViewController_ = Ref<Object>(this);
+        beginSwipePresentation();
         loadStoreProductViewController();
         swipePresentationUnderway_ = true;
         sel::presentViewController_animated_completion_(root.get(), swipeableStoreProductViewController_.get(), true, Block());
@@ -166,11 +168,12 @@ void YBXSlot::productViewControllerDidFinish(id sheet) {
     if (YBXApplication* application = YBXApplication::sharedApplication())
         application->finishedUsingStoreProductViewController(sheet, sel::swipeableInAppStoreProductID(configurations.get()));
     swipeableStoreProductViewController_ = nullptr;
-    strongSlotForSwipeToViewController_ = nullptr;
+    endSwipePresentation();
 }
 
 void YBXSlot::returnSwipeableStoreProductViewController() {
-    if (!swipeableStoreProductViewController_) return;
+    // Handed out while on screen, it would be presented a second time.
+    if (!swipeableStoreProductViewController_ || strongSlotForSwipeToViewController_) return;
     const Value productID = sel::swipeableInAppStoreProductID(swipeConfigurations().get());
     YBXApplication* application = YBXApplication::sharedApplication();
     if (application && !productID.isNil())
@@ -189,7 +192,19 @@ void YBXSlot::animationControllerDidCancelAnimationTransition() {
     swipePresentationUnderway_ = false;
     YBXNotificationCenter::postJSNotification("onSwipeableViewControllerPresentationCanceled",
                                               sel::swipeEventCreativeMetadata(swipeConfigurations().get()), webView_.get());
+    endSwipePresentation();
+}
+
+void YBXSlot::beginSwipePresentation() {
+    strongSlotForSwipeToViewController_ = Ref<Object>(this);
+    NSNotificationCenter::defaultCenter()->postNotificationName(kYBXWillPresentFullScreenNotification, Value());
+}
+
+void YBXSlot::endSwipePresentation() {
+    if (!strongSlotForSwipeToViewController_) return;
+    Ref<YBXSlot> protector(this);
     strongSlotForSwipeToViewController_ = nullptr;
+    NSNotificationCenter::defaultCenter()->postNotificationName(kYBXDidDismissFullScreenNotification, Value());
 }
 
 void registerSlotSwipeCategory(Class* slotClass) {

@@ -219,7 +219,12 @@ void YBXURLConnection::receivedResponse(NSURLConnection* connection, NSURLRespon
     if (!delegate || !respondsToSelector(delegate.get(), sel::connection_loadShouldUseCachedResponse_.name)) return;
     if (!sel::connection_loadShouldUseCachedResponse_(delegate.get(), this, response)) return;
     allowCache_ = true;
-    if (Ref<YBXCachedURLResponse> cached = cachedResponseForURL(sourceURL_.get())) endLoad([&] { serveCached(cached.get()); });
+    Ref<YBXCachedURLResponse> cached = cachedResponseForURL(sourceURL_.get());
+    if (!cached) return;
+    // The stored answer stands in for this one: the network's body is not wanted.
+    Ref<NSURLConnection> network(connection);
+    network->cancel();
+    endLoad([&] { serveCached(cached.get()); });
 }
 
 void YBXURLConnection::receivedData(NSURLConnection* connection, const Data& data) {

@@ -28,8 +28,16 @@ void YBXMRAIDPicture::storeInPhotoAlbum() {
 }
 
 void YBXMRAIDPicture::alertClicked(id alert, long long index) {
-    if (sel::buttonTitleAtIndex_(alert, index) != Value(kSaveButtonTitle)) return;
-    sel::downloadImageWithURL_(this, pictureURL_.get());
+    if (sel::buttonTitleAtIndex_(alert, index) == Value(kSaveButtonTitle)) {
+        sel::downloadImageWithURL_(this, pictureURL_.get());
+        return;
+    }
+    // Declined: the picture has ended, and its delegate lets go of it.
+    Ref<YBXMRAIDPicture> protector(this);
+    Ref<Object> delegate = delegate_.lock();
+    if (delegate && respondsToSelector(delegate.get(), sel::MRAIDPicture_failedToStorePictureWithURL_message_.name))
+        sel::MRAIDPicture_failedToStorePictureWithURL_message_(
+            delegate.get(), this, pictureURL_.get(), Value(format("Storing %@ was cancelled.", Value(pictureURL_ ? pictureURL_->absoluteString() : ""))));
 }
 
 void YBXMRAIDPicture::downloadImageWithURL(NSURL* url) {

@@ -30,6 +30,10 @@ void present(id presenter, id controller, Block completion = {}) {
     if (presenter && controller) sel::presentViewController_animated_completion_(presenter, controller, true, std::move(completion));
 }
 
+// Whether a controller the opener handed to a presenter is on screen: a busy
+// presenter refuses it, and nothing is then reported or pinged.
+bool isPresented(id controller) { return static_cast<bool>(sel::presentingViewController(controller)); }
+
 // The sheet goes away through the controller that presented it: the opener's
 // controller may have changed since.
 void dismissPresented(id sheet, bool becomeFirstResponder) {
@@ -256,7 +260,7 @@ void YBXOpener::openBrowserToURL(NSURL* url, long long orientations) {
     sel::setSlot_(browser.get(), slot_.lock().get());
     sel::load_referringURL_(browser.get(), url, referringURL_.get());
     sel::presentFromViewController_(browser.get(), viewController_.lock().get());
-    didOpenInApp();
+    if (isPresented(browser.get())) didOpenInApp();
 }
 
 Ref<Object> YBXOpener::overlayWithWebView(id webView, long long orientations, bool useCustomClose) {
@@ -273,7 +277,7 @@ void YBXOpener::openWebApp(NSURL* url, long long orientations, bool useCustomClo
     Ref<Object> controller = overlayWithWebView(nullptr, orientations, useCustomClose);
     sel::load_(controller.get(), url);
     sel::presentFromViewController_(controller.get(), viewController_.lock().get());
-    didOpenInApp();
+    if (isPresented(controller.get())) didOpenInApp();
 }
 
 void YBXOpener::openWebAppWithHTML(const Value& html, long long orientations, bool useCustomClose) {
@@ -282,7 +286,7 @@ void YBXOpener::openWebAppWithHTML(const Value& html, long long orientations, bo
     Ref<Object> controller = overlayWithWebView(nullptr, orientations, useCustomClose);
     sel::loadHTML_baseURL_(controller.get(), html, nullptr);
     sel::presentFromViewController_(controller.get(), viewController_.lock().get());
-    didOpenInApp();
+    if (isPresented(controller.get())) didOpenInApp();
 }
 
 void YBXOpener::expandToWebApp(long long orientations, bool useCustomClose) {
@@ -294,7 +298,7 @@ void YBXOpener::expandToWebApp(long long orientations, bool useCustomClose) {
     Ref<YBXOpener> protector(this);
     Ref<Object> controller = overlayWithWebView(webView.get(), orientations, useCustomClose);
     sel::presentFromViewController_(controller.get(), presenter.get());
-    didOpenInApp();
+    if (isPresented(controller.get())) didOpenInApp();
 }
 
 void YBXOpener::resizeWebView(Size size, Point offset) {
@@ -336,7 +340,6 @@ void YBXOpener::openEmailComposer(NSURL* url) {
     if (parameters["body"].isString()) sel::setMessageBody_isHTML_(composer.get(), parameters["body"], false);
     sel::setModalTransitionStyle_(composer.get(), 0);
     sel::presentComposerController_(this, composer.get());
-    didOpenExternalApp();
 }
 
 void YBXOpener::openSmsComposer(NSURL* url) {
@@ -350,7 +353,6 @@ void YBXOpener::openSmsComposer(NSURL* url) {
     sel::setMessageComposeDelegate_(composer.get(), this);
     sel::setModalTransitionStyle_(composer.get(), 0);
     sel::presentComposerController_(this, composer.get());
-    didOpenExternalApp();
 }
 
 void YBXOpener::presentComposerController(id composer) {
@@ -369,6 +371,7 @@ void YBXOpener::presentComposerController(id composer) {
     present(controller.get(), composer);
     // The composer may have shown the bar.
     if (statusBarHidden) sel::setStatusBarHidden_(application, true);
+    if (isPresented(composer)) didOpenExternalApp();
 }
 
 void YBXOpener::openPublisherToolbar(const Value& adUnitID, const Value& adContent) {

@@ -39,7 +39,8 @@ Ref<YBXAnimationContext> YBXViewControllerFullScreenSwipeAnimation::presentation
     double sheetY = topToBottom ? startY_ - H : startY_;
     draggableViewShownOnPresentation_ = false;
     draggableViewEndFrameAfterAnimation_ = Rect{};
-    if (id draggable = draggableView_.get()) {
+    if (Ref<Object> held = draggableView_.lock()) {
+        id draggable = held.get();
         const Rect r = placeOf(draggable, container);
         const Rect end = topToBottom ? Rect(r.x(), H, r.width(), r.height()) : Rect(r.x(), -r.height(), r.width(), r.height());
         const Size own = sel::bounds(draggable).size;
@@ -63,7 +64,8 @@ Ref<YBXAnimationContext> YBXViewControllerFullScreenSwipeAnimation::dismissalCon
     Ref<YBXAnimationContext> context = makeContext(sheet);
     context->animatedViewStartFrame_ = sel::frame(sel::view(sheet).get());
     context->animatedViewEndFrame_ = animatedViewFrameBeforeAnimation_;
-    if (id draggable = draggableView_.get(); draggable && draggableViewShownOnPresentation_) {
+    if (Ref<Object> held = draggableView_.lock(); held && draggableViewShownOnPresentation_) {
+        id draggable = held.get();
         context->draggableViewScreenshot_ = sel::snapshotViewAfterScreenUpdates_(draggable, true);
         context->draggableViewStartFrame_ = draggableViewEndFrameAfterAnimation_;
         context->draggableViewEndFrame_ = placeOf(draggable, container);
@@ -161,8 +163,8 @@ void registerSwipeAnimationClasses() {
         .method(sel::willAnimateDismissal, [](id self) { animationOf(self)->presenting_ = false; })
         .property<&Animation::direction_>(sel::direction, sel::setDirection_)
         .property<&Animation::startY_>(sel::startY, sel::setStartY_)
-        .method(sel::draggableView, [](id self) { return animationOf(self)->draggableView_; })
-        .method(sel::setDraggableView_, [](id self, id view) { animationOf(self)->draggableView_ = Ref<Object>(view); })
+        .method(sel::draggableView, [](id self) { return animationOf(self)->draggableView_.lock(); })
+        .method(sel::setDraggableView_, [](id self, id view) { animationOf(self)->draggableView_ = WeakRef<Object>(view); })
         .property<&Animation::transitionDuration_>(sel::transitionDuration, sel::setTransitionDuration_)
         .getter<&Animation::presenting_>(sel::presenting)
         .getter<&Animation::draggableViewEndFrameAfterAnimation_>(sel::draggableViewEndFrameAfterAnimation)

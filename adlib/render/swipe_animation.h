@@ -32,7 +32,8 @@ public:
 
     long long direction_ = 0;  // YBXSwipeDirection
     double startY_ = 0;        // window coordinates
-    Ref<Object> draggableView_;
+    // Weak: the banner owns the slot that owns this animation.
+    WeakRef<Object> draggableView_;
     double transitionDuration_ = 0;
     bool presenting_ = false;
     Rect draggableViewEndFrameAfterAnimation_{};

@@ -7,6 +7,7 @@
 #include "adlib/render/web_app_web_view_delegate.h"
 #include "adlib/render/browser_view_controller.h"
 #include "adlib/render/web_app_view_controller.h"
+#include "platform/foundation/format.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/operation_queue.h"
 #include "platform/foundation/timer.h"
@@ -57,6 +58,18 @@ YBXViewController::~YBXViewController() {
 void YBXViewController::presentFromViewController(id controller) {
     if (!controller) {
         pubLog(kYBXNoViewControllerMessage);
+        return;
+    }
+    // A presenter that already presents, or whose view is in no window,
+    // refuses the presentation, as UIKit does: telling the slot, hiding the
+    // bar and holding this controller would then leave a ghost that a later
+    // dismissal acts on.
+    if (Ref<Object> shown = sel::presentedViewController(controller)) {
+        pubLog(format("Not presenting %@: %@ already presents %@.", Value(Ref<Object>(this)), Value(Ref<Object>(controller)), Value(shown)));
+        return;
+    }
+    if (!sel::window(sel::view(controller).get())) {
+        pubLog(format("Not presenting %@: the view of %@ is in no window.", Value(Ref<Object>(this)), Value(Ref<Object>(controller))));
         return;
     }
     Ref<YBXViewController> protector(this);
@@ -200,7 +213,9 @@ void registerViewControllerClasses() {
                 [](id self, id host) { sel::presentViewController_animated_completion_(host, self, true, Block()); })
         .method(sel::dismiss,
                 [](id self) {
-                    if (Ref<Object> parent = controllerOf(self)->parent_.lock())
+                    // Only this controller's own presentation: the parent may present another by now.
+                    Ref<Object> parent = controllerOf(self)->parent_.lock();
+                    if (parent && sel::presentedViewController(parent.get()).get() == self)
                         sel::dismissViewControllerAnimated_completion_(parent.get(), true, Block());
                 })
         .method(sel::viewDidAppear_, [](id self, bool animated) { controllerOf(self)->viewDidAppear(animated); })

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <set>
 #include <thread>
 #include <vector>
 
 #include "platform/foundation/notification_center.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/uikit/application.h"
 #include "tests/adlib/adlib_fixture.h"
 
@@ -34,6 +36,26 @@ TEST(CacheSets, KeepUpToTheirCapacityAndHandObjectsOut) {
     Ref<YBXCacheSet> none = cacheSet(0);
     sel::addObject_(none.get(), Value(first));
     EXPECT_TRUE(sel::anyObject(none.get()).isNil());
+}
+
+// An object that notes on which thread it went.
+std::atomic<bool> recorderGone{false}, recorderGoneOnMain{false};
+class ReleaseRecorder : public NSObject {
+public:
+    ~ReleaseRecorder() override {
+        recorderGoneOnMain = NSThread::isMainThread();
+        recorderGone = true;
+    }
+};
+
+TEST(CacheSets, ARefusedObjectIsLetGoOnTheMainThread) {
+    AdLibEnvironment env;
+    ClassBuilder<ReleaseRecorder>("CacheSetTestReleaseRecorder", "NSObject");
+    Ref<YBXCacheSet> set = cacheSet(1);
+    sel::addObject_(set.get(), Value(alloc("NSObject")));
+    sel::addObject_(set.get(), Value(alloc("CacheSetTestReleaseRecorder")));
+    ASSERT_TRUE(RunLoop::main().runUntil([] { return recorderGone.load(); }, 10));
+    EXPECT_TRUE(recorderGoneOnMain);
 }
 
 TEST(CacheSets, AMemoryWarningEmptiesEverySet) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "adlib/foundation/configuration.h"
+#include "platform/foundation/log.h"
 #include "tests/adlib/mediation/mediation_support.h"
 
 namespace adlib {
@@ -179,6 +180,20 @@ TEST_F(MediationTest, AnInterstitialIsKeptAndPresentedByItsNetwork) {
     // A banner-only size change is refused.
     EXPECT_FALSE(sel::changeAdTypeTo_(glue.get(), testing::bannerType().get()));
     EXPECT_TRUE(takeCalls().empty());
+}
+
+TEST_F(MediationTest, ALaterFailureOfADeliveredInterstitialStartsNothing) {
+    slot->adType = testing::interstitialType();
+    mediate({{"n1", "fill"}, {"n2", "fill"}}, "interstitial");
+    takeCalls();
+    platform::log::clear();
+    Ref<Object> error = NSError::errorWithDomain("net.example", 5);
+    adapterFor("n1")->fail(true, error.get());
+    RunLoop::main().advance(20);
+    EXPECT_EQ(withoutStops(takeCalls()), Calls{});
+    EXPECT_EQ(sel::mediatedInterstitial(glue.get()).get(), adapterFor("n1")->view.get());
+    EXPECT_FALSE(sel::requestInProgress(manager()));
+    EXPECT_TRUE(platform::log::contains("<Orvane> Ignoring a failure of the network whose interstitial was already received."));
 }
 
 TEST_F(MediationTest, ADestroyedGlueLeavesNoRunningTimeOut) {

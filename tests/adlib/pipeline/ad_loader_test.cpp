@@ -18,6 +18,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/uikit/view_controller.h"
 #include "tests/adlib/pipeline/native_support.h"
+#include "tests/adlib/pipeline/slot_support.h"
 
 namespace adlib {
 namespace {
@@ -252,6 +253,15 @@ TEST_F(AdLoaderTest, TheBannersFailureIsTheLoadsAndTwoLoadsEndApart) {
     ASSERT_EQ(delegate->calls.size(), 2u);
     EXPECT_EQ(delegate->calls[1], "app install ad");
     EXPECT_EQ(delegate->onMainThread, std::vector<bool>{true});
+}
+
+TEST_F(AdLoaderTest, ALoadStartedInTheBackgroundFailsAtOnceAndKeepsNothing) {
+    Ref<Object> loader = loaderWithDelegate();
+    setAppActive(false);
+    sel::loadRequest_(loader.get(), nullptr);
+    EXPECT_EQ(delegate->calls, std::vector<std::string>{"error 2 Couldn't load ad."});
+    EXPECT_TRUE(bannerLoads().empty());
+    EXPECT_EQ(sel::appEventAdLoaders(loader.get()), Value::array({}));
 }
 
 TEST_F(AdLoaderTest, ADeliveredAdKeepsTheBannerAndHearsItsScreenEvents) {

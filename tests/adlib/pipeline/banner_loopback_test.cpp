@@ -56,6 +56,7 @@ void registerPublisherDelegate() {
                     as<PublisherDelegate>(self)->codes.push_back(sel::code(error));
                 })
         .method(sel::interstitialDidReceiveAd_, [](id self, id) { note(self, "interstitialDidReceiveAd:"); })
+        .method(sel::interstitialWillPresentScreen_, [](id self, id) { note(self, "interstitialWillPresentScreen:"); })
         .method(sel::interstitialWillDismissScreen_, [](id self, id) { note(self, "interstitialWillDismissScreen:"); })
         .method(sel::interstitialDidDismissScreen_, [](id self, id) { note(self, "interstitialDidDismissScreen:"); })
         .method(sel::interstitial_didFailToReceiveAdWithError_,
@@ -219,6 +220,40 @@ TEST_F(PublicAdsLoopback, AnInterstitialsBrowserStacksOverItAndEachClosesOnce) {
     EXPECT_EQ(delegate->count("interstitialWillDismissScreen:"), 1u);
     EXPECT_EQ(delegate->count("interstitialDidDismissScreen:"), 1u);
     EXPECT_TRUE(delegate->allOnMainThread);
+}
+
+// A creative may ask to expand or close before its interstitial is shown: the
+// load still ends once, and the interstitial still shows and closes once.
+TEST_F(PublicAdsLoopback, AnInterstitialsCreativeCannotExpandOrCloseItBeforeItIsShown) {
+    for (const char* unit : {"mraid-interstitial-expand-loading", "mraid-interstitial-expand-ready", "mraid-interstitial-close-ready"}) {
+        SCOPED_TRACE(unit);
+        delegate->calls.clear();
+        interstitial = newObject("YBXInterstitial");
+        sel::setDelegate_(interstitial.get(), delegate.get());
+        sel::setAdUnitID_(interstitial.get(), Value(unit));
+        sel::loadRequest_(interstitial.get(), testing::makeRequest().get());
+        Ref<Object> webView = sel::webView(sel::slot(interstitial.get()).get());
+        auto heard = [&] { return sel::stringByEvaluatingJavaScriptFromString_(webView.get(), Value("String(window.readyHeard)")); };
+        ASSERT_TRUE(waitAdvancing([&] { return !delegate->calls.empty() && heard() == Value("true"); }));
+        platform::testing::advance(1);
+        EXPECT_EQ(delegate->calls, std::vector<std::string>{"interstitialDidReceiveAd:"});
+        ASSERT_TRUE(sel::isReady(interstitial.get()));
+        EXPECT_FALSE(sel::presentedViewController(root.get()));
+
+        sel::presentFromRootViewController_(interstitial.get(), root.get());
+        Ref<Object> shown = sel::presentedViewController(root.get());
+        ASSERT_TRUE(isKindOfClass(shown.get(), "YBXWebAppViewController"));
+        sel::sendActionsForControlEvents_(sel::closeButton(shown.get()).get(), UIControlEventTouchUpInside);
+        shown = nullptr;
+        ASSERT_TRUE(waitFor([&] { return delegate->count("interstitialDidDismissScreen:") >= 1; }));
+        platform::testing::advance(1);
+        EXPECT_FALSE(sel::presentedViewController(root.get()));
+        EXPECT_EQ(delegate->calls, (std::vector<std::string>{"interstitialDidReceiveAd:", "interstitialWillPresentScreen:",
+                                                             "interstitialWillDismissScreen:", "interstitialDidDismissScreen:"}));
+        EXPECT_TRUE(delegate->allOnMainThread);
+        webView = nullptr;
+        interstitial = nullptr;
+    }
 }
 
 TEST_F(PublicAdsLoopback, ATappedCreativeOpensAnotherAppAndPingsItsClick) {

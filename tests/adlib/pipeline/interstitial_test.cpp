@@ -199,21 +199,24 @@ TEST_F(InterstitialTest, AMediatedAdIsPresentedByTheGlue) {
     EXPECT_EQ(impressions(), 0);
 }
 
-TEST_F(InterstitialTest, OnlyAnOpenActionFromItsOwnWebViewCancelsTheRequest) {
+TEST_F(InterstitialTest, OnlyAnOpenActionFromItsOwnWebViewOnceShownCancelsTheRequest) {
     struct Case {
         const char* name;
         Value userInfo;
         bool own;
+        bool shown;
         long long state;
     };
     const Case cases[] = {
-        {"open", Value{{"a", "open"}, {"u", "pmsg://ad/open"}}, true, YBXSlotStateIdle},
-        {"a absent", Value{{"u", "http://ads.test/page"}}, true, YBXSlotStateFetching},
-        {"close", Value{{"a", "close"}}, true, YBXSlotStateFetching},
-        {"open from another web view", Value{{"a", "open"}}, false, YBXSlotStateFetching},
+        {"open once shown", Value{{"a", "open"}, {"u", "pmsg://ad/open"}}, true, true, YBXSlotStateIdle},
+        {"open before it is shown", Value{{"a", "open"}, {"u", "pmsg://ad/open"}}, true, false, YBXSlotStateFetching},
+        {"a absent", Value{{"u", "http://ads.test/page"}}, true, true, YBXSlotStateFetching},
+        {"close", Value{{"a", "close"}}, true, true, YBXSlotStateFetching},
+        {"open from another web view", Value{{"a", "open"}}, false, true, YBXSlotStateFetching},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        as<YBXInterstitial>(interstitial.get())->hasBeenUsed_ = c.shown;
         YBXSlot* s = as<YBXSlot>(slot().get());
         s->setState(YBXSlotStateRequestingAdURL);
         s->setState(YBXSlotStateFetching);
@@ -223,6 +226,18 @@ TEST_F(InterstitialTest, OnlyAnOpenActionFromItsOwnWebViewCancelsTheRequest) {
         EXPECT_EQ(s->state_, c.state);
         s->cancelPendingActions();
     }
+}
+
+TEST_F(InterstitialTest, ACreativesOwnMessagesLeaveAReadyInterstitialReady) {
+    sel::loadRequest_(interstitial.get(), adRequest().get());
+    platform::testing::advance(1);
+    ASSERT_TRUE(sel::isReady(interstitial.get()));
+    NSNotificationCenter::defaultCenter()->postNotificationName(kYBXDidReceiveWebAction, Value(sel::webView(slot().get())),
+                                                                Value{{"a", "open"}, {"u", "pmsg://mraid/open?a=expand"}});
+    platform::testing::advance(1);
+    EXPECT_TRUE(sel::isReady(interstitial.get()));
+    EXPECT_EQ(delegate->calls, std::vector<std::string>{"interstitialDidReceiveAd:"});
+    EXPECT_TRUE(platform::log::contains("<Orvane> The interstitial is not shown yet: its creative's \"open\" leaves it as it is."));
 }
 
 TEST_F(InterstitialTest, SlotEventsReachTheDelegate) {

@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/foundation/format.h"
+#include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/network/transport.h"
 #include "platform/network/url.h"
@@ -205,6 +207,38 @@ TEST_F(JSContainerTest, AFailingFallbackIsNotLoadedAgain) {
     EXPECT_TRUE(evaluated().empty());
     EXPECT_EQ(container->pendingExpressions().count(), 1u);
     EXPECT_TRUE(delegate->calls.empty());
+}
+
+TEST_F(JSContainerTest, ScriptsRunOnTheFallbackAreLogged) {
+    make(ScriptedTransport::Script::failure(NSURLErrorCannotConnectToHost));
+    platform::log::clear();
+    EXPECT_FALSE(container->invokeJavaScriptFromString("queued()"));
+    platform::testing::advance(1);
+    ASSERT_TRUE(container->loaded());
+    EXPECT_TRUE(container->invokeJavaScriptFromString("later()"));
+    EXPECT_EQ(evaluated(), (std::vector<std::string>{"queued()", "later()"}));
+    const std::string line = std::string("<Orvane> 1 script(s) for ") + kRemote + " run on the fallback page.";
+    const auto lines = platform::log::lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(line) != std::string::npos; }), 2);
+}
+
+TEST_F(JSContainerTest, WhenTheFallbackFailsTooTheQueueKeepsTheNewestAndLogsWhatGoes) {
+    pages.whenLoaded("fallback page", webkit::PageScript().fail(NSURLErrorCannotDecodeContentData));
+    make(ScriptedTransport::Script::failure(NSURLErrorNotConnectedToInternet));
+    platform::log::clear();
+    const std::size_t bound = kYBXJSContainerMaxPendingExpressions;
+    for (std::size_t i = 0; i < bound + 2; ++i) container->invokeJavaScriptFromString("early" + std::to_string(i) + "()");
+    platform::testing::advance(10);
+    ASSERT_TRUE(container->failureLoadSequence());
+    const std::string dropped = std::string(" for ") + kRemote + " dropped: neither the page nor its fallback loaded.";
+    EXPECT_TRUE(platform::log::contains("<Orvane> 2 script(s)" + dropped));
+    container->invokeJavaScriptFromString("late()");
+    EXPECT_TRUE(platform::log::contains("<Orvane> 1 script(s)" + dropped));
+    const Value pending = container->pendingExpressions();
+    ASSERT_EQ(pending.count(), bound);
+    EXPECT_EQ(pending.array().front(), Value("early3()"));
+    EXPECT_EQ(pending.array().back(), Value("late()"));
+    EXPECT_TRUE(evaluated().empty());
 }
 
 TEST_F(JSContainerTest, NavigationIsFreeDuringEitherSequenceAndTheDelegatesAfterwards) {

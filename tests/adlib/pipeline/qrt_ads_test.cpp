@@ -222,6 +222,38 @@ TEST_F(QRTAdsTest, TheAppsReportsPingTheCustomRenderedAdsURLsAndMakeItValid) {
     }
 }
 
+// An interstitial loads once; a banner loads again and again.
+TEST_F(QRTAdsTest, ARawAdsLateReportsDoNothingOnceItsBannerHasMovedOn) {
+    Ref<QRTDelegate> delegate = makeDelegate("QRTTestRawDelegate");
+    Ref<Object> banner = makeBanner();
+    sel::setRawHTMLBannerViewDelegate_(banner.get(), delegate.get());
+    Ref<Object> slot = sel::slot(banner.get());
+    load(banner.get());
+    ASSERT_EQ(delegate->rawAds.size(), 1u);
+    id earlier = delegate->rawAds[0].get();
+    sel::finishedRenderingAdView_(earlier, nullptr);
+    // The app renders the next ad when the earlier raw ad reports again.
+    load(banner.get());
+    ASSERT_EQ(delegate->rawAds.size(), 2u);
+    ASSERT_EQ(sel::YBXSlot_state(slot.get()), YBXSlotStateRendering);
+    const long clicks = pings(kClickURL), manual = pings(kManualURL);
+    sel::finishedRenderingAdView_(earlier, nullptr);
+    sel::recordClick(earlier);
+    sel::recordImpression(earlier);
+    platform::testing::advance(1);
+    EXPECT_EQ(sel::YBXSlot_state(slot.get()), YBXSlotStateRendering);
+    EXPECT_EQ(pings(kClickURL), clicks);
+    EXPECT_EQ(pings(kManualURL), manual);
+    EXPECT_TRUE(platform::log::contains(
+        "<Orvane> Ignoring finishedRenderingAdView: from a custom-rendered ad that is no longer the current ad."));
+    // The current raw ad's reports still count.
+    sel::recordClick(delegate->rawAds[1].get());
+    sel::finishedRenderingAdView_(delegate->rawAds[1].get(), nullptr);
+    platform::testing::advance(1);
+    EXPECT_EQ(pings(kClickURL), clicks + 1);
+    EXPECT_EQ(sel::YBXSlot_state(slot.get()), YBXSlotStateValidAd);
+}
+
 TEST_F(QRTAdsTest, AnInterstitialTheAppRendersIsNotPresentedByTheLibrary) {
     struct Case {
         const char* name;

@@ -29,6 +29,7 @@ public:
     Value extraParameters;  // merged into the parameters when a dictionary
     bool badParameters = false;
     std::vector<std::string> requestIDs;
+    Value awaited;  // the id a waiting requester answers for requestID
     std::vector<std::string> calls;
     std::vector<Value> answers;
     bool allOnMain = true;
@@ -44,7 +45,11 @@ void registerRequester() {
     static auto recordCall = record;
     ClassBuilder<Requester>("TestSDKCoreRequester", "NSObject")
         .protocol("YBXSDKCoreControllerDelegate")
-        .method(sel::setRequestID_, [](id self, Value requestID) { as<Requester>(self)->requestIDs.push_back(requestID.string()); })
+        .method(sel::setRequestID_,
+                [](id self, Value requestID) {
+                    as<Requester>(self)->requestIDs.push_back(requestID.string());
+                    as<Requester>(self)->awaited = requestID;
+                })
         .method(sel::requestParameters,
                 [](id self) {
                     auto* r = as<Requester>(self);
@@ -58,6 +63,9 @@ void registerRequester() {
         .method(sel::loadAd_headers_, [](id self, id, Value headers) { recordCall(self, "loadAd", headers); })
         .method(sel::invalidJavaScriptRequest, [](id self) { recordCall(self, "invalid", Value()); })
         .method(sel::failedJavaScriptFile, [](id self) { recordCall(self, "failed", Value()); });
+    // One that knows which request it waits for, as a slot does.
+    ClassBuilder<Requester>("TestSDKCoreWaitingRequester", "TestSDKCoreRequester")
+        .method(sel::requestID, [](id self) { return as<Requester>(self)->awaited; });
 }
 
 class SDKCoreControllerTest : public testing::ManualSDKCore {
@@ -241,6 +249,25 @@ TEST_F(SDKCoreControllerTest, ARequestUnansweredForTenSecondsFailsItsRequester) 
     platform::testing::advance(11);
     settle();
     EXPECT_EQ(first->calls, (std::vector<std::string>{"failed", "loadAdURL"}));
+}
+
+// A slot that cancelled and asked again waits for its new request, whose id it does not know yet.
+TEST_F(SDKCoreControllerTest, AnAnswerOrDeadlineOfAnEarlierRequestReachesNoRequesterThatAskedAgain) {
+    enum class Late { Answer, InvalidRequest, Deadline };
+    for (Late late : {Late::Answer, Late::InvalidRequest, Late::Deadline}) {
+        SCOPED_TRACE(static_cast<int>(late));
+        Ref<Requester> slot = as<Requester>(newObject("TestSDKCoreWaitingRequester").get());
+        controller->buildAdURL(slot.get());
+        settle();
+        ASSERT_EQ(slot->requestIDs.size(), 1u);
+        const std::string& id = slot->requestIDs[0];
+        slot->awaited = Value();  // asked again
+        if (late == Late::Answer) pageSends("pmsg://sdk/loadAdURL?request_id=" + id + "&url=old");
+        if (late == Late::InvalidRequest) pageSends("pmsg://sdk/invalidRequest?request_id=" + id + "&error=e");
+        if (late == Late::Deadline) platform::testing::advance(10.1);
+        settle();
+        EXPECT_TRUE(slot->calls.empty());
+    }
 }
 
 TEST_F(SDKCoreControllerTest, ParametersWithoutJSONAreNotSent) {

@@ -3,6 +3,8 @@
 // watching of the creative's window rectangle.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,8 +12,10 @@
 #include "adlib/foundation/ad_size.h"
 #include "adlib/foundation/device.h"
 #include "adlib/foundation/notification_center.h"
+#include "platform/foundation/dispatch.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/uikit/application.h"
 #include "platform/uikit/screen.h"
 #include "platform/webkit/selectors.h"
@@ -134,6 +138,20 @@ TEST_F(SlotMRAID, OrientationNotificationsBalance) {
     EXPECT_TRUE(generating());
     sel::endGeneratingDeviceOrientationNotifications(UIDevice::currentDevice());
     EXPECT_FALSE(generating());
+}
+
+TEST_F(SlotMRAID, ASlotLetGoOnAnotherThreadEndsItsShareOnTheMainThread) {
+    Ref<YBXSlot> slot = mraidSlot();
+    sel::didLoadMRAIDAd(slot.get());
+    sel::scheduleReloadTimer_(slot.get(), 30);
+    ASSERT_TRUE(generating());
+    std::atomic<bool> released{false};
+    auto held = std::make_shared<Ref<YBXSlot>>(std::move(slot));
+    dispatch_async(dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_DEFAULT, 0), [held, &released] {
+        *held = nullptr;
+        released = true;
+    });
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return released.load() && !generating(); }, 10));
 }
 
 TEST_F(SlotMRAID, VisibilityAndScreenEventsAreForMRAIDAdsOnly) {

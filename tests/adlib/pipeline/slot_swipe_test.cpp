@@ -82,20 +82,22 @@ protected:
         slot->strongSlotForSwipeToViewController_ = nullptr;
     }
 
-    // The slot's current ad, with these swipe settings (nil: none).
-    void showAd(const Value& settings) {
+    // The slot's current ad (the fixture's slot unless told), with these swipe settings (nil: none).
+    void showAd(const Value& settings, YBXSlot* on = nullptr) {
+        on = on ? on : slot.get();
         Ref<Object> ad = newObject("YBXAd");
         if (!settings.isNil())
             sel::setSwipeToViewControllerConfigurations_(ad.get(), sel::initWithSwipeConfigurations_(alloc("YBXSwipeToViewControllerConfigurations"), settings).get());
-        slot->loadingAd_ = ad;
-        sel::finishedLoadingAdResponse_(slot.get(), ad.get());
+        on->loadingAd_ = ad;
+        sel::finishedLoadingAdResponse_(on, ad.get());
     }
     Ref<Object> configurations() { return sel::swipeToViewControllerConfigurations(slot->ad_.get()); }
 
-    bool send(const std::string& url) {
-        Ref<Object> handler = sel::initWithSlot_(alloc("YBXSwipeToViewControllerPMSGHandler"), slot.get());
+    bool send(const std::string& url, YBXSlot* on = nullptr) {
+        on = on ? on : slot.get();
+        Ref<Object> handler = sel::initWithSlot_(alloc("YBXSwipeToViewControllerPMSGHandler"), on);
         Ref<NSURLRequest> request = NSURLRequest::requestWithURL(NSURL::URLWithString(url).get());
-        return sel::handleRequest_webView_(handler.get(), request.get(), webView.get());
+        return sel::handleRequest_webView_(handler.get(), request.get(), sel::webView(on).get());
     }
     void enable(const std::string& direction = "top_to_bottom", const std::string& draggable = "0") {
         ASSERT_TRUE(send("pmsg://ad/enableSwipeToViewController?swipe_direction=" + direction + "&ad_draggable=" + draggable));
@@ -352,6 +354,49 @@ TEST_F(SlotSwipe, ARequestResetSwitchesThePanOffAndGivesTheSheetBack) {
     EXPECT_FALSE(sel::swipeToViewControllerEnabled(slot.get()));
     EXPECT_FALSE(sheet());
     EXPECT_EQ(YBXApplication::sharedApplication()->cachedStoreProductViewControllerForProductID(Value(42LL)).get(), loaded.get());
+}
+
+TEST_F(SlotSwipe, WhileItsSheetIsUpTheBannerDoesNotRefreshNorHandTheSheetOut) {
+    showAd(configurationDictionary());
+    enable("top_to_bottom", "1");
+    sel::scheduleReloadTimer_(slot.get(), 30);
+    ASSERT_TRUE(slot->reloadTimer_);
+    drive(UIGestureRecognizerStateBegan, {100, 120});
+    drive(UIGestureRecognizerStateEnded, {100, 400}, {0, 300});
+    platform::testing::advance(0.3);
+    Ref<Object> shown = sheet();
+    ASSERT_EQ(sel::presentedViewController(root.get()).get(), shown.get());
+    EXPECT_FALSE(slot->reloadTimer_);
+
+    // A new request while the sheet is up: the sheet stays the slot's, out of the cache.
+    sel::resetRequestState(slot.get());
+    YBXApplication* application = YBXApplication::sharedApplication();
+    EXPECT_FALSE(application->cachedStoreProductViewControllerForProductID(Value(42LL)));
+    EXPECT_EQ(sheet().get(), shown.get());
+
+    storekit::pressDone(as<SKStoreProductViewController>(shown.get()));
+    platform::testing::advance(0.3);
+    EXPECT_FALSE(sel::presentedViewController(root.get()));
+    EXPECT_TRUE(slot->reloadTimer_);
+    EXPECT_EQ(application->cachedStoreProductViewControllerForProductID(Value(42LL)).get(), shown.get());
+}
+
+TEST_F(SlotSwipe, ABannerWhoseAdIsDraggedAlongIsFreedWithItsSlot) {
+    Ref<Object> banner = sel::initWithAdSize_(alloc("YBXBannerView"), kYBXAdSizeBanner);
+    sel::addSubview_(sel::view(root.get()).get(), banner.get());
+    sel::setRootViewController_(banner.get(), root.get());
+    Ref<YBXSlot> bannerSlot(as<YBXSlot>(sel::slot(banner.get()).get()));
+    showAd(configurationDictionary(), bannerSlot.get());
+    ASSERT_TRUE(send("pmsg://ad/enableSwipeToViewController?swipe_direction=top_to_bottom&ad_draggable=1", bannerSlot.get()));
+    ASSERT_EQ(sel::draggableView(sel::animation(bannerSlot.get()).get()).get(), banner.get());
+
+    const WeakRef<Object> weakBanner(banner.get()), weakSlot(bannerSlot.get());
+    sel::removeFromSuperview(banner.get());
+    banner = nullptr;
+    bannerSlot = nullptr;
+    platform::testing::advance(1);
+    EXPECT_TRUE(weakBanner.expired());
+    EXPECT_TRUE(weakSlot.expired());
 }
 
 // --- the interaction controller and the animation ----------------------------------------------------

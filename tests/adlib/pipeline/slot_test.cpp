@@ -261,6 +261,19 @@ TEST_F(SlotRoad, OtherwiseThePageBuildsTheAdURL) {
     }
 }
 
+// The page names a request's id when it takes the request: an answer or a
+// deadline that arrives before then names the earlier request's id.
+TEST_F(SlotRoad, ASlotAskingAgainWaitsForNoEarlierRequestsId) {
+    Ref<YBXSlot> slot = makeSlot();
+    sel::loadRequest_(slot.get(), nullptr);
+    sel::setRequestID_(slot.get(), Value("1"));
+    slot->cancelPendingActions();
+    sel::loadRequest_(slot.get(), nullptr);
+    EXPECT_EQ(slot->state_, YBXSlotStateRequestingAdURL);
+    EXPECT_TRUE(sel::requestID(slot.get()).isNil());
+    slot->cancelPendingActions();
+}
+
 // --- refresh ------------------------------------------------------------------------------------
 
 using SlotRefresh = SlotTest;

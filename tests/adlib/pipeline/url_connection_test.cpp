@@ -256,6 +256,25 @@ TEST_F(URLConnections, OnlyASuccessWithExpiryIsStoredAndItIsServedAtTheResponse)
     EXPECT_FALSE(sel::isInProgress(connection.get()));
 }
 
+TEST_F(URLConnections, AMemoryCacheHitAtTheResponseCancelsTheNetworkLoad) {
+    delegate->useCache = true;
+    answer(kAdURL, page("{\"ad\":1}", {{"Cache-Control", "max-age=60"}}));
+    load(kAdURL);
+    ASSERT_EQ(YBXURLConnection::memoryCache()->count(), 1u);
+    // The same slot's next request, whose body would take a minute.
+    const char* sameSlot = "http://ads.example/kestra/ad?slotname=home_banner&seq=2";
+    Script slow = page("{\"ad\":2}");
+    slow.chunks = {"{\"ad\"", ":2}"};
+    slow.chunkDelay = 60;
+    answer(sameSlot, slow);
+    delegate->calls.clear();
+    connection = as<YBXURLConnection>(newObject("YBXURLConnection").get());
+    ASSERT_TRUE(start(sameSlot));
+    RunLoop::main().advance(1);
+    EXPECT_EQ(delegate->calls, (std::vector<std::string>{"use cache?", "cached", std::string("finish {\"ad\":1} @ ") + kAdURL}));
+    EXPECT_EQ(transport->activeLoads(), 0u);
+}
+
 TEST_F(URLConnections, AnExpiredEntryIsRemovedOnLookup) {
     delegate->useCache = true;
     answer(kAdURL, page("{}", {{"Cache-Control", "max-age=60"}}));

@@ -197,11 +197,15 @@ TEST_F(Interceptor, AFailedFetchFailsTheLoad) {
 
 TEST_F(Interceptor, TheMainThreadDestroyingTheWebViewLeavesNoLocation) {
     Ref<YBXSlot> slot = showing(testing::makeBannerSlot(kYBXAdSizeBanner));
-    transport->answer(YBXMRAIDInterceptor::bannerImplementationPath().string(), ScriptedTransport::Script::body({"served"}));
+    // The script's answer waits for the virtual clock, so the load is still running when the view goes.
+    ScriptedTransport::Script script = ScriptedTransport::Script::body({"served"});
+    script.delay = 1;
+    transport->answer(YBXMRAIDInterceptor::bannerImplementationPath().string(), script);
     auto answer = load(scriptRequest("http://cdn.test/mraid.js").get());
     // Claimed on the main thread; the load's own thread is on its way.
     ASSERT_TRUE(RunLoop::main().runUntil([] { return network::runningProtocolLoads() > 0; }, 10.0));
     slot = nullptr;  // the slot, its web view and the stash entry go
+    platform::testing::advance(1);
     waitFor(answer);
     // Served before the view went, or refused after: never a load left hanging.
     if (answer->error) {

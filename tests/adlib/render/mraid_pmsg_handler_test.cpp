@@ -169,7 +169,8 @@ TEST_F(MRAIDHandler, OnlyWebPicturesAreOffered) {
     EXPECT_TRUE(UIAlertView::visibleAlerts().empty());
 }
 
-TEST_F(MRAIDHandler, APictureAsksOnceAndACancelledOneStaysPending) {
+// Replaces a test that kept a cancelled picture pending for good.
+TEST_F(MRAIDHandler, APictureAsksOnceAndACancelledOneLeavesTheList) {
     send("pmsg://mraid/mraid?a=storePicture&iurl=https://ads.test/p.png");
     UIAlertView* shown = alert();
     ASSERT_TRUE(shown);
@@ -183,10 +184,11 @@ TEST_F(MRAIDHandler, APictureAsksOnceAndACancelledOneStaysPending) {
     shown->clickButton(shown->cancelButtonIndex_);
     platform::testing::advance(1);
     EXPECT_TRUE(transport->log().empty());
-    EXPECT_EQ(pending().dictionary().size(), 1u);
-    // Pending for good: the same picture is not offered again.
+    EXPECT_TRUE(pending().dictionary().empty());
+    // The creative may ask again.
     send("pmsg://mraid/mraid?a=storePicture&iurl=https://ads.test/p.png");
-    EXPECT_TRUE(UIAlertView::visibleAlerts().empty());
+    EXPECT_EQ(UIAlertView::visibleAlerts().size(), 1u);
+    EXPECT_EQ(pending().dictionary().size(), 1u);
 }
 
 TEST_F(MRAIDHandler, SaveDownloadsOnceAndEndsAsTheDataSay) {

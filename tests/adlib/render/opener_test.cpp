@@ -312,6 +312,32 @@ TEST_F(OpenerTest, TheBrowserAndWebAppsAreHandedWhatTheyShow) {
     EXPECT_TRUE(calls().empty());
 }
 
+// An opening the presenter refuses (it shows the first one still) is neither pinged nor reported.
+TEST_F(OpenerTest, OnlyAnOpeningThatIsPresentedIsReported) {
+    struct Case {
+        const char* name;
+        void (*open)(YBXOpener*);
+        const std::vector<std::string>& reported;
+    };
+    const Case cases[] = {
+        {"browser", [](YBXOpener* o) { sel::openBrowserToURL_supportedOrientations_(o, url("http://b.test/").get(), 1); }, kInApp},
+        {"web app", [](YBXOpener* o) { sel::openWebApp_supportedOrientations_usingCustomClose_(o, url("http://w.test/").get(), 1, false); }, kInApp},
+        {"web app HTML", [](YBXOpener* o) { sel::openWebAppWithHTML_supportedOrientations_usingCustomClose_(o, Value("<b>hi</b>"), 1, false); }, kInApp},
+        {"expand", [](YBXOpener* o) { sel::expandToWebAppWithSupportedOrientations_usingCustomClose_(o, 1, false); }, kInApp},
+        {"mail", [](YBXOpener* o) { sel::openEmailComposer_(o, url("mailto:a@b.test").get()); }, kOutside},
+        {"sms", [](YBXOpener* o) { sel::openSmsComposer_(o, url("sms:123").get()); }, kOutside},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        calls().clear();
+        for (int i = 0; i < 3; ++i) c.open(opener.get());
+        std::erase(calls(), "presentComposerController:");
+        EXPECT_EQ(calls(), c.reported);
+        sel::dismissViewControllerAnimated_completion_(root.get(), false, Block());
+        platform::testing::advance(1.0);
+    }
+}
+
 TEST_F(OpenerTest, ExpandingMovesTheCreativeIntoAFullScreenControllerOnce) {
     sel::expandToWebAppWithSupportedOrientations_usingCustomClose_(opener.get(), 1, false);
     auto* expanded = as<YBXWebAppViewController>(presented().get());

@@ -194,6 +194,40 @@ TEST_F(FullScreenTest, ClosingTwiceActsOnce) {
     NSNotificationCenter::defaultCenter()->removeObserver(observer.get());
 }
 
+TEST_F(FullScreenTest, ASecondOpeningOverABusyPresenterIsRefusedAndLeavesNoGhost) {
+    app()->idleTimerDisabled_ = false;
+    Ref<YBXViewController> first = make("YBXBrowserViewController");
+    sel::presentFromViewController_(first.get(), root.get());
+    Ref<YBXViewController> second = make("YBXBrowserViewController");
+    sel::presentFromViewController_(second.get(), root.get());
+    EXPECT_EQ(presented(root.get()).get(), first.get());
+    EXPECT_EQ(slotCalls(), std::vector<std::string>{"adWillPresentScreen"});
+    EXPECT_FALSE(sel::retainCycle(second.get()));
+    EXPECT_TRUE(platform::log::contains("already presents"));
+
+    sel::relinquishScreen(first.get());
+    EXPECT_FALSE(app()->idleTimerDisabled_);
+    // The publisher shows a screen of its own; the return from the background leaves it be.
+    Ref<Object> publisherScreen = newObject("UIViewController");
+    sel::presentViewController_animated_completion_(root.get(), publisherScreen.get(), false, Block());
+    returnFromBackground();
+    EXPECT_EQ(presented(root.get()).get(), publisherScreen.get());
+    EXPECT_EQ(slotCalls(), (std::vector<std::string>{"adWillPresentScreen", "adWillDismissScreen"}));
+    EXPECT_FALSE(app()->idleTimerDisabled_);
+}
+
+TEST_F(FullScreenTest, APresenterOutsideAnyWindowShowsNothingAndTellsNothing) {
+    Ref<Object> offscreen = newObject("UIViewController");
+    Ref<YBXViewController> browser = make("YBXBrowserViewController");
+    sel::presentFromViewController_(browser.get(), offscreen.get());
+    EXPECT_FALSE(presented(offscreen.get()));
+    EXPECT_TRUE(slotCalls().empty());
+    EXPECT_FALSE(sel::retainCycle(browser.get()));
+    EXPECT_FALSE(app()->statusBarHidden_);
+    EXPECT_FALSE(app()->idleTimerDisabled_);
+    EXPECT_TRUE(platform::log::contains("is in no window"));
+}
+
 TEST_F(FullScreenTest, AppearanceWorkIsDoneOnceByTheCallbackOrTheFallback) {
     struct Case {
         const char* name;
