@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 
 #include <atomic>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -91,6 +92,7 @@ struct AdServer::Impl {
     httplib::Server http;
     std::thread thread;
     std::string error;
+    bool portInUse = false;
     int port = 0;
     RequestLog log;
 
@@ -411,13 +413,24 @@ bool AdServer::start() {
                   [&impl](const httplib::Request& req, httplib::Response& res) { impl.answerMRAID(req.matches[1], res); });
     impl.http.Get(".*", [&impl](const auto& req, auto& res) { impl.answerStatic(req, res); });
 
+    // cpp-httplib's default also sets SO_REUSEPORT, with which a second server
+    // on a taken port binds and the kernel deals the requests out between the
+    // two. SO_REUSEADDR alone still lets a restarted server take its port back
+    // from connections in TIME_WAIT.
+    impl.http.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
+    errno = 0;
     if (impl.options.port == 0) {
         impl.port = impl.http.bind_to_any_port("127.0.0.1");
     } else if (impl.http.bind_to_port("127.0.0.1", impl.options.port)) {
         impl.port = impl.options.port;
     }
     if (impl.port <= 0) {
-        impl.error = "cannot listen on 127.0.0.1:" + std::to_string(impl.options.port);
+        impl.portInUse = errno == EADDRINUSE;
+        impl.error = impl.portInUse ? "port " + std::to_string(impl.options.port) + " is in use"
+                                    : "cannot listen on 127.0.0.1:" + std::to_string(impl.options.port);
         impl.port = 0;
         return false;
     }
@@ -444,6 +457,7 @@ void AdServer::stop() {
 }
 
 const std::string& AdServer::error() const { return impl_->error; }
+bool AdServer::portInUse() const { return impl_->portInUse; }
 int AdServer::port() const { return impl_->port; }
 std::string AdServer::baseURL() const { return impl_->baseURL(); }
 
