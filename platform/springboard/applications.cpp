@@ -204,6 +204,15 @@ void publishClockNotifications() {
     if (provider) sel::_publishAlarmsWithScheduledNotifications_(provider, sel::_scheduledNotifications(provider));
 }
 
+void ringWithAlert(id application, UILocalNotification* n) {
+    if (!n->alarmId().isNil()) startAlarmSound(n);
+    wakeScreen(device::kSourceAlarm);
+    Ref<Object> alert = makeSystemLocalNotificationAlert(application, n);
+    ringing() = Ringing{Ref<UILocalNotification>(n), nullptr, alert, false};
+    sel::activateAlertItem_(shared("SBAlertItemsController"), alert);
+    sel::_handleFiredNotification_(shared("SBClockDataProvider"), n);
+}
+
 Ref<Object> clockApplication() {
     static auto* app = new Ref<Object>();
     if (!*app) {
@@ -268,12 +277,8 @@ void registerApplications() {
                        }
                        auto* n = as<UILocalNotification>(notification);
                        if (!n) return;
-                       if (!n->alarmId().isNil()) startAlarmSound(n);
-                       wakeScreen(device::kSourceAlarm);
-                       Ref<Object> alert = makeSystemLocalNotificationAlert(self, n);
-                       ringing() = Ringing{Ref<UILocalNotification>(n), nullptr, alert, false};
-                       sel::activateAlertItem_(shared("SBAlertItemsController"), alert);
-                       sel::_handleFiredNotification_(shared("SBClockDataProvider"), notification);
+                       if (!n->alarmId().isNil() && waitsForItsTurn(n)) return;
+                       ringWithAlert(self, n);
                    })
             .method(sel::scheduleLocalNotifications_replaceExistingNotifications_, [](id, Value notifications, bool replace) {
                 callLog::record("SBApplication", "scheduleLocalNotifications:replaceExistingNotifications:",

@@ -255,5 +255,82 @@ INSTANTIATE_TEST_SUITE_P(Versions, StockStop,
                                                     Act::DismissFullscreen})),
                          caseName);
 
+// "Kids" and "Me", both at 07:00, fire in that order: one alarm is presented
+// and heard at a time, the other waits for its turn, and each keeps its snooze.
+class StockQueue : public ::testing::TestWithParam<Case>, public SpringBoardTest {
+protected:
+    StockQueue() : SpringBoardTest(GetParam().version) {
+        addAlarm(7, 0, 0, true, "Kids");
+        addAlarm(7, 0, 0, true, "Me");
+        if (GetParam().locked) {
+            device::setLocked(true);
+            device::setScreenOn(false);
+        }
+    }
+    // Which of the two alarms show.
+    std::vector<std::string> alarmsShown() {
+        std::vector<std::string> out;
+        for (const auto& text : visibleTexts())
+            if (text == "Kids" || text == "Me") out.push_back(text);
+        return out;
+    }
+    static long long soundsStarted() {
+        auto all = playbacks();
+        return std::count_if(all.begin(), all.end(), [](const sound::Playback& p) { return p.started; });
+    }
+    using Texts = std::vector<std::string>;
+};
+
+TEST_P(StockQueue, TheSecondAlarmOfAMinuteRingsWhenTheFirstIsStopped) {
+    advance(3600);
+    EXPECT_EQ(alarmsShown(), Texts{"Kids"});
+    EXPECT_EQ(soundsStarted(), 1);
+    EXPECT_TRUE(springboard::scheduledNotifications().empty());  // both fired
+
+    ASSERT_TRUE(touch::pressButton("OK"));
+    advance(0);
+    EXPECT_EQ(alarmsShown(), Texts{"Me"});
+    EXPECT_EQ(soundsStarted(), 2);
+    EXPECT_TRUE(celestial::isPlaying());
+
+    ASSERT_TRUE(touch::pressButton("OK"));
+    advance(60);
+    EXPECT_EQ(shown(), "nothing");
+    EXPECT_FALSE(celestial::isPlaying());
+    EXPECT_EQ(soundsStarted(), 2);
+}
+
+TEST_P(StockQueue, EachAlarmOfAMinuteKeepsItsSnooze) {
+    advance(3600);
+    Date start = clock::now();
+    ASSERT_TRUE(touch::pressButton("Snooze"));
+    advance(30);
+    EXPECT_EQ(alarmsShown(), Texts{"Me"});
+    EXPECT_TRUE(celestial::isPlaying());
+    // The lock button snoozes the alarm in front, as it does a single one.
+    device::pressLockButton();
+    auto waiting = snoozes();
+    ASSERT_EQ(waiting.size(), 2u);
+    EXPECT_EQ(waiting[0].notification->alarmId(), Value("ALARM-1"));
+    EXPECT_DOUBLE_EQ(waiting[0].nextFireDate.timeIntervalSinceDate(start), 540);
+    EXPECT_EQ(waiting[1].notification->alarmId(), Value("ALARM-2"));
+    EXPECT_DOUBLE_EQ(waiting[1].nextFireDate.timeIntervalSinceDate(start), 570);
+    EXPECT_EQ(shown(), "nothing");
+
+    // Kids' snooze rings; Me's, thirty seconds later, waits behind it.
+    advance(510);
+    EXPECT_EQ(alarmsShown(), Texts{"Kids"});
+    advance(30);
+    EXPECT_EQ(alarmsShown(), Texts{"Kids"});
+    EXPECT_EQ(soundsStarted(), 3);
+    ASSERT_TRUE(touch::pressButton("OK"));
+    advance(0);
+    EXPECT_EQ(alarmsShown(), Texts{"Me"});
+    EXPECT_EQ(soundsStarted(), 4);
+    EXPECT_TRUE(snoozes().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, StockQueue, ::testing::ValuesIn(cases({Act::Fire})), caseName);
+
 }  // namespace
 }  // namespace platform::sbtest
