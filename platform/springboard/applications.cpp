@@ -2,7 +2,10 @@
 // and, on iOS 9, its UNLocalNotificationClient, with the schedule that fires the
 // Clock app's notifications when the clock reaches them.
 #include <algorithm>
+#include <map>
+#include <set>
 
+#include "platform/foundation/calendar.h"
 #include "platform/foundation/format.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/plist.h"
@@ -88,10 +91,47 @@ bool isSameSnooze(const Entry& snooze, const UILocalNotification& n) {
     return snooze.notification->alarmId() == n.alarmId() && snooze.notification->fireDate_ == n.fireDate_;
 }
 
+// Each alarm's times of day (seconds after midnight) in a list of the Clock
+// app's notifications: one for a one-time alarm, one per repeat day else.
+using AlarmTimes = std::map<std::string, std::set<long long>>;
+
+AlarmTimes alarmTimes(const Value& notifications) {
+    AlarmTimes times;
+    Ref<NSCalendar> calendar = NSCalendar::currentCalendar();
+    for (const Value& item : notifications.array()) {
+        auto* n = as<UILocalNotification>(item.object());
+        if (!n || !n->alarmId().isString() || n->fireDate_.kind() != Value::Kind::Date) continue;
+        auto c = calendar->components(n->fireDate_.date());
+        times[n->alarmId().string()].insert(c->hour * 3600 + c->minute * 60 + c->second);
+    }
+    return times;
+}
+
+// The alarms' times as the Clock app last handed them over.
+AlarmTimes& handedOverTimes() {
+    static auto* times = new AlarmTimes();
+    return *times;
+}
+
+// A snooze belongs to its alarm: it waits while the Clock app still hands
+// that alarm over, on, at the times it had; an alarm turned off, deleted or
+// moved takes its snooze with it. (After a restart the times before are not
+// known: the alarm's being on keeps it.)
+bool keepsItsSnooze(const AlarmTimes& now, const Entry& snooze) {
+    Value alarmId = snooze.notification->alarmId();
+    auto mine = now.find(alarmId.isString() ? alarmId.string() : std::string());
+    if (mine == now.end()) return false;
+    auto before = handedOverTimes().find(mine->first);
+    return before == handedOverTimes().end() || before->second == mine->second;
+}
+
 void replaceSchedule(const Value& notifications) {
     auto& entries = schedule();
-    // A snooze is SpringBoard's own notification: the Clock app's rescheduling
-    // replaces its alarms and keeps the snoozes waiting.
+    // A snooze is SpringBoard's own notification, kept through the Clock app's
+    // rescheduling while its alarm stays as it was. On iOS 8 SpringBoard's own
+    // snooze hands the whole schedule on again with the new snooze, waiting
+    // snoozes included.
+    bool fromClockApp = pendingSnooze() == nullptr;
     std::vector<Entry> snoozes;
     for (auto& e : entries)
         if (e.snooze) snoozes.push_back(std::move(e));
@@ -108,7 +148,10 @@ void replaceSchedule(const Value& notifications) {
         }
         entries.push_back({copy, snooze, std::nullopt});
     }
-    for (auto& e : snoozes) entries.push_back(std::move(e));
+    AlarmTimes times = fromClockApp ? alarmTimes(notifications) : AlarmTimes{};
+    for (auto& e : snoozes)
+        if (!fromClockApp || keepsItsSnooze(times, e)) entries.push_back(std::move(e));
+    if (fromClockApp) handedOverTimes() = std::move(times);
     armSchedule();
     publishClockNotifications();
 }
