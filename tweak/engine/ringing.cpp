@@ -394,8 +394,13 @@ void replaced_SBAlertItemsController_deactivateAlertItem_reason_animated_(id sel
 void (*original_SBLockScreenViewController_dismissFullscreenBulletinAlertWithItem_)(id, id) = nullptr;
 void replaced_SBLockScreenViewController_dismissFullscreenBulletinAlertWithItem_(id self, id item) {
     reload();
-    // Under sleep action 3 the lock button only turns the screen on and off.
-    if (isAlarmRinging() && lockButtonPressed && sleepaction == RS2SleepActionScreenOnly) return;
+    // Under sleep action 3 the lock button only turns the screen on and off:
+    // the dismissal its press brought about is swallowed, once; the user's
+    // own later ones end the alarm.
+    if (isAlarmRinging() && lockButtonPressed && sleepaction == RS2SleepActionScreenOnly) {
+        lockButtonPressed = false;
+        return;
+    }
     if (alarmRinging && isAlarmBulletin(item)) endOfRinging();
     else if (isAlarmBulletin(item) && fullscreenBulletinIsUp(self)) untouchedAlarmGone();
     callPrevious(original_SBLockScreenViewController_dismissFullscreenBulletinAlertWithItem_, self, item);

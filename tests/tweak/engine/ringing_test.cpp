@@ -418,7 +418,7 @@ TEST(AlertWindowOnTheLockScreen, DismissStillEndsTheRingingAfterALockPressUnderS
                 r.alarmWithRecord(f);
                 r.ring();
                 device::pressLockButton();
-                if (!lockButtonPressed || !alarmRinging) return std::string("lock press did not register");
+                if (device::isScreenOn() || !alarmRinging) return std::string("lock press did not turn the screen off");
                 if (noArgument) sel::setAlarmToDismiss(r.window());
                 else sel::setAlarmToDismiss_(r.window(), nullptr);
                 return std::string(alarmRinging ? "ringing" : "ended") + (r.soundPlaying() ? " sound" : " silent");
