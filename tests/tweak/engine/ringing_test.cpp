@@ -240,6 +240,27 @@ TEST_P(RingInTurn, TheSecondAlarmWaitsRingsAtItsVolumeAndTheUsersComesBackAfterI
     EXPECT_FLOAT_EQ(ringtone(), 0.6f);
 }
 
+TEST_P(RingInTurn, AnAlarmMovedAMinuteLaterWhileItRingsRingsAgainAfterItAndTheUsersVolumeComesBack) {
+    using Texts = std::vector<std::string>;
+    sel::removeAlarm_(sel::sharedManager(objc_getClass("AlarmManager")), b);
+    ring();
+    sel::setMinute_(a, 2);
+    sel::updateAlarm_active_(sel::sharedManager(objc_getClass("AlarmManager")), a, true);
+    advance(60);  // its new time comes while it still rings
+    EXPECT_EQ(alarmsShown(), Texts{"A"});
+    if (recordAsksQuestion()) sel::setAlarmToDismiss_(window(), nullptr);
+    else ASSERT_TRUE(touch::pressButton("OK"));
+    advance(2.0);
+    EXPECT_EQ(alarmsShown(), Texts{"A"});
+    EXPECT_TRUE(alarmRinging);
+    EXPECT_FLOAT_EQ(ringtone(), 0.3f);
+    if (recordAsksQuestion()) sel::setAlarmToDismiss_(window(), nullptr);
+    else ASSERT_TRUE(touch::pressButton("OK"));
+    advance(1.0);
+    EXPECT_FALSE(alarmRinging);
+    EXPECT_FLOAT_EQ(ringtone(), 0.6f);
+}
+
 INSTANTIATE_TEST_SUITE_P(Versions, RingInTurn, ::testing::ValuesIn(kCases), caseName);
 
 TEST_P(Ring, NoRestoreWithoutASaveAndTheIndicatorIsFreeAgain) {
