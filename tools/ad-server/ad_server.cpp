@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <strings.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
@@ -83,6 +84,22 @@ std::string noise(size_t length) {
         c = static_cast<char>(0x80 | (state & 0x7f));
     }
     return out;
+}
+
+// Whether another socket holds the loopback port: the failed bind's own errno
+// does not survive cpp-httplib's clean-up after it.
+bool portHeldElsewhere(int port) {
+    int sock = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (sock < 0) return false;
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bool held = ::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 && errno == EADDRINUSE;
+    ::close(sock);
+    return held;
 }
 
 }  // namespace
@@ -421,14 +438,13 @@ bool AdServer::start() {
         int yes = 1;
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
-    errno = 0;
     if (impl.options.port == 0) {
         impl.port = impl.http.bind_to_any_port("127.0.0.1");
     } else if (impl.http.bind_to_port("127.0.0.1", impl.options.port)) {
         impl.port = impl.options.port;
     }
     if (impl.port <= 0) {
-        impl.portInUse = errno == EADDRINUSE;
+        impl.portInUse = impl.options.port != 0 && portHeldElsewhere(impl.options.port);
         impl.error = impl.portInUse ? "port " + std::to_string(impl.options.port) + " is in use"
                                     : "cannot listen on 127.0.0.1:" + std::to_string(impl.options.port);
         impl.port = 0;
