@@ -53,13 +53,13 @@ bool isAlarmItem(id item) {
     return isKindOfClass(item, "SBBulletinModalAlert") && isAlarmBulletin(sel::bulletin(item));
 }
 
-// Whether SpringBoard shows an alarm: its alert in front, or a full-screen
-// bulletin on the lock screen.
 bool fullscreenBulletinIsUp(id lockScreen) {
     return lockScreen && class_hasInstanceVariable(object_getClass(lockScreen), "_fullscreenBulletinController") &&
            object_getIvar(lockScreen, "_fullscreenBulletinController").object();
 }
 
+// Whether SpringBoard shows an alarm: its alert in front, or a full-screen
+// bulletin on the lock screen.
 bool alarmIsUp() {
     return isAlarmItem(sel::visibleAlertItem(sel::sharedInstance(alertItemsControllerClass()))) ||
            fullscreenBulletinIsUp(sel::lockScreenViewController(sel::sharedInstance(lockScreenManagerClass())));
@@ -197,8 +197,8 @@ void untouchedAlarmGone() {
     if (!waitingAlarms().empty() || ringtoneVolumeSaved) alarmGone();
 }
 
-// The ringing ends with its alarm's own alert, whatever record a later firing
-// left current.
+// The ringing ends with its alarm's own alert; the alert of an alarm the
+// tweak left alone lets the next one's turn come.
 void endIfAlarmsItem(id item) {
     if (!alarmRinging) {
         if (item && isAlarmItem(item)) untouchedAlarmGone();

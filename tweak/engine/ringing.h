@@ -5,8 +5,7 @@
 // ringing with the ringtone volume's restore. An alarm that fires while
 // another is up waits for its turn, as SpringBoard has it wait; alarms that
 // ring one after another keep the user's volume for after the last. Main
-// thread only, but for the
-// iOS 9 firing, which may arrive on another thread.
+// thread only, but for the iOS 9 firing, which may arrive on another thread.
 #pragma once
 
 #include "tweak/engine/selectors.h"
