@@ -2,6 +2,7 @@
 // and, on iOS 9, its UNLocalNotificationClient, with the schedule that fires the
 // Clock app's notifications when the clock reaches them.
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -91,18 +92,22 @@ bool isSameSnooze(const Entry& snooze, const UILocalNotification& n) {
     return snooze.notification->alarmId() == n.alarmId() && snooze.notification->fireDate_ == n.fireDate_;
 }
 
-// Each alarm's times of day (seconds after midnight) in a list of the Clock
-// app's notifications: one for a one-time alarm, one per repeat day else.
+// Each alarm's times of day (seconds after midnight) among the schedule's
+// alarms, snoozes aside: one for a one-time alarm, one per repeat day else.
 using AlarmTimes = std::map<std::string, std::set<long long>>;
 
-AlarmTimes alarmTimes(const Value& notifications) {
+AlarmTimes alarmTimes(const std::vector<Entry>& entries) {
+    // Some 30,000 years either side of 1970: no alarm's date lies beyond, and
+    // the calendar's arithmetic stays within its range.
+    constexpr double kDateRange = 1e12;
     AlarmTimes times;
     Ref<NSCalendar> calendar = NSCalendar::currentCalendar();
-    for (const Value& item : notifications.array()) {
-        auto* n = as<UILocalNotification>(item.object());
-        if (!n || !n->alarmId().isString() || n->fireDate_.kind() != Value::Kind::Date) continue;
-        auto c = calendar->components(n->fireDate_.date());
-        times[n->alarmId().string()].insert(c->hour * 3600 + c->minute * 60 + c->second);
+    for (const auto& e : entries) {
+        const UILocalNotification& n = *e.notification;
+        if (e.snooze || !n.alarmId().isString() || n.fireDate_.kind() != Value::Kind::Date) continue;
+        if (!(std::fabs(n.fireDate_.date().unix()) < kDateRange)) continue;
+        auto c = calendar->components(n.fireDate_.date());
+        times[n.alarmId().string()].insert(c->hour * 3600 + c->minute * 60 + c->second);
     }
     return times;
 }
@@ -148,7 +153,7 @@ void replaceSchedule(const Value& notifications) {
         }
         entries.push_back({copy, snooze, std::nullopt});
     }
-    AlarmTimes times = fromClockApp ? alarmTimes(notifications) : AlarmTimes{};
+    AlarmTimes times = fromClockApp ? alarmTimes(entries) : AlarmTimes{};
     for (auto& e : snoozes)
         if (!fromClockApp || keepsItsSnooze(times, e)) entries.push_back(std::move(e));
     if (fromClockApp) handedOverTimes() = std::move(times);
