@@ -74,11 +74,12 @@ void supportClicked(id self, id) {
     // The list takes a while: the Settings app goes on meanwhile.
     std::thread([page, path = list.value()] {
         bool listed = processRunner::run({"/usr/bin/dpkg", "-l"}, path, kPackageListTimeLimit).succeeded();
-        dispatch_async(dispatch_get_main_queue(), [page, path, listed] {
-            bool current = takeList(path);
-            Value packages = listed && current ? fileData(path) : Value();
-            fs::removeFile(path);
-            if (current) presentMail(page, packages);
+        // Read into memory and removed at once, so that nothing is left behind
+        // whatever becomes of the page or the app before the mail comes up.
+        Value packages = listed ? fileData(path) : Value();
+        fs::removeFile(path);
+        dispatch_async(dispatch_get_main_queue(), [page, path, packages] {
+            if (takeList(path)) presentMail(page, packages);
         });
     }).detach();
 }

@@ -93,8 +93,8 @@ void end(id controllerObject, id itemObject) {
         a->window = nullptr;
         sel::setHidden_(w, true);
     }
-    // Ending the alarm's alert ends its sound.
-    if (ringing().alertItem.get() == a.get()) stopAlarmSound();
+    // Ending the alarm's alert ends its sound; the next alarm's turn comes.
+    if (ringing().alertItem.get() == a.get()) ringingEnded();
 }
 
 Ref<SBAlertItem> makeItem(std::string_view cls) { return as<SBAlertItem>(newObject(cls)); }

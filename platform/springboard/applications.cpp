@@ -2,7 +2,11 @@
 // and, on iOS 9, its UNLocalNotificationClient, with the schedule that fires the
 // Clock app's notifications when the clock reaches them.
 #include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
 
+#include "platform/foundation/calendar.h"
 #include "platform/foundation/format.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/plist.h"
@@ -88,10 +92,51 @@ bool isSameSnooze(const Entry& snooze, const UILocalNotification& n) {
     return snooze.notification->alarmId() == n.alarmId() && snooze.notification->fireDate_ == n.fireDate_;
 }
 
+// Each alarm's times of day (seconds after midnight) among the schedule's
+// alarms, snoozes aside: one for a one-time alarm, one per repeat day else.
+using AlarmTimes = std::map<std::string, std::set<long long>>;
+
+AlarmTimes alarmTimes(const std::vector<Entry>& entries) {
+    // Some 30,000 years either side of 1970: no alarm's date lies beyond, and
+    // the calendar's arithmetic stays within its range.
+    constexpr double kDateRange = 1e12;
+    AlarmTimes times;
+    Ref<NSCalendar> calendar = NSCalendar::currentCalendar();
+    for (const auto& e : entries) {
+        const UILocalNotification& n = *e.notification;
+        if (e.snooze || !n.alarmId().isString() || n.fireDate_.kind() != Value::Kind::Date) continue;
+        if (!(std::fabs(n.fireDate_.date().unix()) < kDateRange)) continue;
+        auto c = calendar->components(n.fireDate_.date());
+        times[n.alarmId().string()].insert(c->hour * 3600 + c->minute * 60 + c->second);
+    }
+    return times;
+}
+
+// The alarms' times as the Clock app last handed them over.
+AlarmTimes& handedOverTimes() {
+    static auto* times = new AlarmTimes();
+    return *times;
+}
+
+// A snooze belongs to its alarm: it waits while the Clock app still hands
+// that alarm over, on, at the times it had; an alarm turned off, deleted or
+// moved takes its snooze with it. (After a restart the times before are not
+// known: the alarm's being on keeps it.)
+bool keepsItsSnooze(const AlarmTimes& now, const Entry& snooze) {
+    Value alarmId = snooze.notification->alarmId();
+    auto mine = now.find(alarmId.isString() ? alarmId.string() : std::string());
+    if (mine == now.end()) return false;
+    auto before = handedOverTimes().find(mine->first);
+    return before == handedOverTimes().end() || before->second == mine->second;
+}
+
 void replaceSchedule(const Value& notifications) {
     auto& entries = schedule();
-    // A snooze is SpringBoard's own notification: the Clock app's rescheduling
-    // replaces its alarms and keeps the snoozes waiting.
+    // A snooze is SpringBoard's own notification, kept through the Clock app's
+    // rescheduling while its alarm stays as it was. On iOS 8 SpringBoard's own
+    // snooze hands the whole schedule on again with the new snooze, waiting
+    // snoozes included.
+    bool fromClockApp = pendingSnooze() == nullptr;
     std::vector<Entry> snoozes;
     for (auto& e : entries)
         if (e.snooze) snoozes.push_back(std::move(e));
@@ -108,7 +153,10 @@ void replaceSchedule(const Value& notifications) {
         }
         entries.push_back({copy, snooze, std::nullopt});
     }
-    for (auto& e : snoozes) entries.push_back(std::move(e));
+    AlarmTimes times = fromClockApp ? alarmTimes(entries) : AlarmTimes{};
+    for (auto& e : snoozes)
+        if (!fromClockApp || keepsItsSnooze(times, e)) entries.push_back(std::move(e));
+    if (fromClockApp) handedOverTimes() = std::move(times);
     armSchedule();
     publishClockNotifications();
 }
@@ -204,6 +252,15 @@ void publishClockNotifications() {
     if (provider) sel::_publishAlarmsWithScheduledNotifications_(provider, sel::_scheduledNotifications(provider));
 }
 
+void ringWithAlert(id application, UILocalNotification* n) {
+    if (!n->alarmId().isNil()) startAlarmSound(n);
+    wakeScreen(device::kSourceAlarm);
+    Ref<Object> alert = makeSystemLocalNotificationAlert(application, n);
+    ringing() = Ringing{Ref<UILocalNotification>(n), nullptr, alert, false};
+    sel::activateAlertItem_(shared("SBAlertItemsController"), alert);
+    sel::_handleFiredNotification_(shared("SBClockDataProvider"), n);
+}
+
 Ref<Object> clockApplication() {
     static auto* app = new Ref<Object>();
     if (!*app) {
@@ -268,12 +325,8 @@ void registerApplications() {
                        }
                        auto* n = as<UILocalNotification>(notification);
                        if (!n) return;
-                       if (!n->alarmId().isNil()) startAlarmSound(n);
-                       wakeScreen(device::kSourceAlarm);
-                       Ref<Object> alert = makeSystemLocalNotificationAlert(self, n);
-                       ringing() = Ringing{Ref<UILocalNotification>(n), nullptr, alert, false};
-                       sel::activateAlertItem_(shared("SBAlertItemsController"), alert);
-                       sel::_handleFiredNotification_(shared("SBClockDataProvider"), notification);
+                       if (!n->alarmId().isNil() && waitsForItsTurn(n)) return;
+                       ringWithAlert(self, n);
                    })
             .method(sel::scheduleLocalNotifications_replaceExistingNotifications_, [](id, Value notifications, bool replace) {
                 callLog::record("SBApplication", "scheduleLocalNotifications:replaceExistingNotifications:",

@@ -63,6 +63,8 @@ void present(id server, id b) {
     sel::activateAlertItem_(shared("SBAlertItemsController"), alert);
 }
 
+void publish(UILocalNotification* n) { sel::publishBulletin_(bulletinServer(), makeBulletin(n)); }
+
 std::optional<Date> earliestSnooze() {
     std::optional<Date> earliest;
     for (const auto& s : schedule())
@@ -74,6 +76,13 @@ std::optional<Date> earliestSnooze() {
 }
 
 }  // namespace
+
+void ringWithBulletin(UILocalNotification* n) {
+    ringing() = Ringing{Ref<UILocalNotification>(n), nullptr, nullptr, false};
+    startAlarmSound(n);
+    wakeScreen(device::kSourceAlarm);
+    publish(n);
+}
 
 UILocalNotification* bulletinNotification(id b) { return bulletin(b) ? bulletin(b)->notification.get() : nullptr; }
 bool bulletinAllowsSnooze(id b) { return bulletin(b) && bulletin(b)->allowsSnooze; }
@@ -122,13 +131,9 @@ void registerBulletins() {
                     callLog::record("SBClockDataProvider", "_handleFiredNotification:", describe(notification));
                     auto* n = as<UILocalNotification>(notification);
                     if (!n || !sel::_isAlarmNotification_(self, n)) return;
-                    if (!isiOS7()) {
-                        ringing() = Ringing{Ref<UILocalNotification>(n), nullptr, nullptr, false};
-                        startAlarmSound(n);
-                        wakeScreen(device::kSourceAlarm);
-                    }
-                    Ref<Object> b = makeBulletin(n);
-                    sel::publishBulletin_(bulletinServer(), b);
+                    // iOS 7 rang it before (SBApplication); here it only goes to the lock screen's list.
+                    if (isiOS7()) publish(n);
+                    else if (!waitsForItsTurn(n)) ringWithBulletin(n);
                 })
         .method(sel::_scheduledNotifications,
                 [](id) {

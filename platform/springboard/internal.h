@@ -38,6 +38,18 @@ struct Ringing {
 Ringing& ringing();
 // Whether the remembered alarm's alert item or full-screen bulletin is up.
 bool ringingIsUp();
+// One alarm rings at a time (ringing.cpp). True when the fired alarm has to
+// wait behind the one that is up, or behind others waiting: it is kept, and
+// presented in its turn.
+bool waitsForItsTurn(UILocalNotification* notification);
+// The ringing alarm's alert or bulletin has ended (snoozed or stopped): its
+// sound stops, and the next waiting alarm is presented on the next turn of
+// the run loop.
+void ringingEnded();
+// An alarm's presentation from its firing on: iOS 7 its sound and alert
+// (applications.cpp), iOS 8 and later its sound and bulletin (bulletins.cpp).
+void ringWithAlert(id application, UILocalNotification* notification);
+void ringWithBulletin(UILocalNotification* notification);
 
 // The shared instances, through the method table (null when the class is missing).
 Ref<Object> shared(std::string_view className);

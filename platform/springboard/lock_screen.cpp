@@ -315,8 +315,8 @@ void registerLockScreen() {
                         if (!fb) return;
                         bool alarm = fb->bulletin && fb->bulletin == ringing().bulletin;
                         removeFullscreen(vc);
-                        // Ending the alarm's bulletin ends its sound.
-                        if (alarm) stopAlarmSound();
+                        // Ending the alarm's bulletin ends its sound; the next alarm's turn comes.
+                        if (alarm) ringingEnded();
                     })
             .method(sel::_dismissFullscreenBulletinAlertAnimated_, [](id self, bool animated) {
                 callLog::record("SBLockScreenViewController", "_dismissFullscreenBulletinAlertAnimated:", animated ? "YES" : "NO");

@@ -20,17 +20,6 @@ Version version() {
     return Version::iOS9;
 }
 
-Ringing& ringing() {
-    static auto* r = new Ringing();
-    return *r;
-}
-
-bool ringingIsUp() {
-    auto& r = ringing();
-    if (!r.notification) return false;
-    return alertItemIsActive(r.alertItem) || fullscreenBulletinIsUp();
-}
-
 Ref<Object> sharedInstanceOf(id cls) {
     static auto* instances = new std::map<std::string, Ref<Object>, std::less<>>();
     auto* c = dynamic_cast<Class*>(cls);

@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <thread>
 
 #include "platform/foundation/file_system.h"
 #include "platform/frameworks/messageui.h"
@@ -57,9 +59,11 @@ protected:
     }
     // The support row of the root page.
     void pressSupport() { select(root, 1, 0); }
-    // Waits (in real time, for the list's thread) until the mail is shown or the list's file is gone.
+    // Waits (in real time, for the list's thread) until the mail is shown; a
+    // page that left the screen gets none, once its list is done and gone.
     MFMailComposeViewController* waitForMail() {
-        RunLoop::main().runUntil([this] { return root->presented_ || (finished > 0 && privateFiles().empty()); }, 10.0);
+        RunLoop::main().runUntil(
+            [this] { return root->presented_ || (!root->shouldBeVisible() && finished > 0 && privateFiles().empty()); }, 10.0);
         return as<MFMailComposeViewController>(root->presented_.get());
     }
     bool ran() {
@@ -187,6 +191,20 @@ TEST_F(SupportMail, ThePageGoingAwayRemovesAListStillBeingMade) {
     release();
     EXPECT_EQ(waitForMail(), nullptr);
     EXPECT_TRUE(privateFiles().empty());
+}
+
+TEST_F(SupportMail, TheListsFileIsGoneOnceReadBeforeTheMailComesUp) {
+    pressSupport();
+    // The main thread does not turn: the Settings app could end here, with the
+    // page up and the mail not yet made. The file must already be gone.
+    auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while ((finished == 0 || !privateFiles().empty()) && std::chrono::steady_clock::now() < bound)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(privateFiles().empty());
+    MFMailComposeViewController* mail = waitForMail();
+    ASSERT_NE(mail, nullptr);
+    EXPECT_EQ(text(attachment(mail, "dpkgl.txt")->data), kListing);
 }
 
 TEST_F(SupportMail, APlantedFileInTmpIsLeftAlone) {

@@ -7,9 +7,11 @@
 #include <sys/stat.h>
 #include <strings.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -110,6 +112,22 @@ void sendNoise(httplib::Response& res, size_t length, bool chunked, const std::s
     });
 }
 
+// Whether another socket holds the loopback port: the failed bind's own errno
+// does not survive cpp-httplib's clean-up after it.
+bool portHeldElsewhere(int port) {
+    int sock = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (sock < 0) return false;
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bool held = ::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 && errno == EADDRINUSE;
+    ::close(sock);
+    return held;
+}
+
 }  // namespace
 
 struct AdServer::Impl {
@@ -117,6 +135,7 @@ struct AdServer::Impl {
     httplib::Server http;
     std::thread thread;
     std::string error;
+    bool portInUse = false;
     int port = 0;
     RequestLog log;
 
@@ -444,13 +463,23 @@ bool AdServer::start() {
                   [&impl](const httplib::Request& req, httplib::Response& res) { impl.answerMRAID(req.matches[1], res); });
     impl.http.Get(".*", [&impl](const auto& req, auto& res) { impl.answerStatic(req, res); });
 
+    // cpp-httplib's default also sets SO_REUSEPORT, with which a second server
+    // on a taken port binds and the kernel deals the requests out between the
+    // two. SO_REUSEADDR alone still lets a restarted server take its port back
+    // from connections in TIME_WAIT.
+    impl.http.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     if (impl.options.port == 0) {
         impl.port = impl.http.bind_to_any_port("127.0.0.1");
     } else if (impl.http.bind_to_port("127.0.0.1", impl.options.port)) {
         impl.port = impl.options.port;
     }
     if (impl.port <= 0) {
-        impl.error = "cannot listen on 127.0.0.1:" + std::to_string(impl.options.port);
+        impl.portInUse = impl.options.port != 0 && portHeldElsewhere(impl.options.port);
+        impl.error = impl.portInUse ? "port " + std::to_string(impl.options.port) + " is in use"
+                                    : "cannot listen on 127.0.0.1:" + std::to_string(impl.options.port);
         impl.port = 0;
         return false;
     }
@@ -477,6 +506,7 @@ void AdServer::stop() {
 }
 
 const std::string& AdServer::error() const { return impl_->error; }
+bool AdServer::portInUse() const { return impl_->portInUse; }
 int AdServer::port() const { return impl_->port; }
 std::string AdServer::baseURL() const { return impl_->baseURL(); }
 

@@ -50,9 +50,12 @@ public:
 
     // Checks the inventory, binds 127.0.0.1 and serves on threads of its own.
     // False, with error(), when the inventory is broken or the port is taken.
+    // The port is bound exclusively: another server on it makes start() fail
+    // with portInUse().
     bool start();
     void stop();
     const std::string& error() const;
+    bool portInUse() const;
     int port() const;
     std::string baseURL() const;  // "http://127.0.0.1:<port>"
 

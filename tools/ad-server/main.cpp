@@ -1,7 +1,8 @@
 // ad-server [--port N] --inventory DIR [--log FILE] [--fault TARGET=FAULT]...
 // Serves on 127.0.0.1 until SIGINT or SIGTERM. TARGET is "unit:AD_UNIT" or
 // "path:/PATH"; FAULT is "delay:SECONDS", "status:CODE", "truncate",
-// "garbage", "drop" or "redirect:HOPS".
+// "garbage", "drop" or "redirect:HOPS". Exits with 2 on a bad command line or
+// when the port is in use.
 #include <signal.h>
 
 #include <cstdio>
@@ -70,7 +71,8 @@ int main(int argc, char** argv) {
     }
     if (!server.start()) {
         std::fprintf(stderr, "ad-server: %s\n", server.error().c_str());
-        return 1;
+        // A taken port is the caller's to change, like a bad command line.
+        return server.portInUse() ? 2 : 1;
     }
     std::printf("ad-server: listening on %s\n", server.baseURL().c_str());
     std::fflush(stdout);

@@ -1,10 +1,12 @@
 // rousa2-sim: plays a scenario on a simulated device.
 //
 //   rousa2-sim [SCENARIO] [--root DIR] [--seed N] [--echo-logs]
+//   rousa2-sim --help
 //
 // Without a scenario it plays the default example. Exit status: 0 when every
 // step ran and every expectation held, 1 when an expectation failed, 2 when
-// the scenario (or the command line) is wrong; then no host is started.
+// the scenario (a step, or a word of one such as a preference key or an ad
+// unit) or the command line is wrong; then no host is started.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -15,12 +17,27 @@
 
 #include "platform/host/device_root.h"
 #include "tools/rousa2-sim/runner.h"
+#include "tools/rousa2-sim/vocabulary.h"
 
 namespace {
 
+constexpr const char* kUsage = "usage: rousa2-sim [SCENARIO] [--root DIR] [--seed N] [--echo-logs]\n";
+
 int usage() {
-    std::cerr << "usage: rousa2-sim [SCENARIO] [--root DIR] [--seed N] [--echo-logs]\n";
+    std::cerr << kUsage << "       rousa2-sim --help\n";
     return 2;
+}
+
+rousa::sim::Vocabulary vocabulary() {
+    return rousa::sim::readVocabulary(std::string(ROUSA_STAGED_RESOURCES) + "/Library/PreferenceBundles/Rousa2.bundle",
+                                      ROUSA_AD_SERVER_INVENTORY);
+}
+
+int help() {
+    std::cout << kUsage << "\nA scenario, one step a line:\n\n"
+              << rousa::sim::kScenarioLanguage << "\n"
+              << rousa::sim::describeVocabulary(vocabulary());
+    return 0;
 }
 
 }  // namespace
@@ -34,6 +51,7 @@ int main(int argc, char** argv) {
     options.inventory = ROUSA_AD_SERVER_INVENTORY;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
+        if (arg == "--help") return help();
         if (arg == "--root" && i + 1 < argc) root = argv[++i];
         else if (arg == "--seed" && i + 1 < argc) options.seed = std::strtoull(argv[++i], nullptr, 10);
         else if (arg == "--echo-logs") options.echoLogs = true;
@@ -50,6 +68,10 @@ int main(int argc, char** argv) {
     text << in.rdbuf();
     auto parsed = rousa::sim::parseScenario(text.str(), file);
     if (auto* error = std::get_if<rousa::sim::ParseError>(&parsed)) {
+        std::cerr << error->message << "\n";
+        return 2;
+    }
+    if (auto error = rousa::sim::checkVocabulary(std::get<rousa::sim::Scenario>(parsed), vocabulary(), file)) {
         std::cerr << error->message << "\n";
         return 2;
     }

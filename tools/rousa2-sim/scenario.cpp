@@ -191,9 +191,6 @@ void parseEditChanges(Words& w, Step& step) {
     if (step.changes.empty()) throw LineError{"no change given"};
 }
 
-const std::set<std::string> kRecordFields = {"enabled",       "volume",        "snoozeTime",    "snoozeMeasure", "vibrateRing",
-                                             "vibrateSilent", "dismissInterval", "dismissMeasure", "dismissAction", "fadeinTime",
-                                             "fadeinMeasure", "calcEnabled",   "calcDifficult"};
 
 void parseDevice(Words& w, Step& step, Scenario& scenario, bool atStart) {
     do {
@@ -453,7 +450,8 @@ Step parseStep(Words& w, Step step) {
             step.op = Op::ExpectRecord;
             step.text = w.quoted();
             step.value = w.word();
-            if (!kRecordFields.count(step.value)) throw LineError{"a record has no field \"" + step.value + "\""};
+            if (!recordFields().count(step.value))
+                throw LineError{"a record has no field \"" + step.value + "\"; its fields: " + joinedWords(recordFields())};
             step.number = w.number(-1e15, 1e15, "a record's value is a number up to 10^15");
         } else if (what == "ringing" && !no) {
             step.op = Op::ExpectRinging;
@@ -471,6 +469,13 @@ Step parseStep(Words& w, Step step) {
 }
 
 }  // namespace
+
+const std::set<std::string>& recordFields() {
+    static const auto* fields = new std::set<std::string>{
+        "enabled",        "volume",        "snoozeTime", "snoozeMeasure", "vibrateRing", "vibrateSilent", "dismissInterval",
+        "dismissMeasure", "dismissAction", "fadeinTime", "fadeinMeasure", "calcEnabled", "calcDifficult"};
+    return *fields;
+}
 
 std::string clockText(long long s) {
     char buf[16];

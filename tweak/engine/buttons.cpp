@@ -80,11 +80,15 @@ void toggleScreen(id springBoard) {
     }
 }
 
-// The lock button's release under sleep action 3: the screen toggles instead.
+// The lock button's release under sleep action 3: on a locked device the
+// screen toggles instead. Only a release handed on to SpringBoard marks the
+// press: SpringBoard's handling of it may dismiss the alarm's bulletin, which
+// is swallowed. A release kept here brings no dismissal about, so the user's
+// own OK and Snooze must still end the alarm.
 bool lockButtonUpTakenForScreen(id springBoard) {
     if (!ringingWithScreenOnlyLock()) return false;
-    lockButtonPressed = true;
-    if (!deviceLocked()) return false;
+    lockButtonPressed = !deviceLocked();
+    if (lockButtonPressed) return false;
     toggleScreen(springBoard);
     return true;
 }

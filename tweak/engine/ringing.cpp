@@ -1,5 +1,8 @@
 #include "tweak/engine/ringing.h"
 
+#include <algorithm>
+#include <deque>
+
 #include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
 #include "tweak/engine/delay.h"
@@ -37,24 +40,57 @@ void present(id alarm, id iOS7Alert, bool buttonsOnly) {
     if (w) alertWindow = Ref<Object>(w);
 }
 
-// The tweak's part of an alarm's firing; on the main thread.
-void alarmFired(id notification) {
-    reload();
-    if (!isAlarmNotification(notification)) return;
-    Value alarmId = alarmIdOf(notification);
-    RousaAddAlarmIfMissing(alarmId);
-    // An alarm the tweak leaves alone, firing while another rings, must not take
-    // that ringing's record: its end would then never be seen.
-    if (alarmRinging) {
-        Ref<KAlarm> record = RousaGetAlarm(alarmId);
-        if (!record || !record->enabled()) return;
-    }
+Class* alertItemsControllerClass() {
+    static Class* cls = objc_getClass("SBAlertItemsController");
+    return cls;
+}
+
+bool isAlarmBulletin(id bulletin) { return sel::sectionID(bulletin).string() == kClockBundleIdentifier; }
+
+// An alert item of a Clock app alarm.
+bool isAlarmItem(id item) {
+    if (isiOS7()) return isKindOfClass(item, "SBSystemLocalNotificationAlert") && sel::isAlarm(item);
+    return isKindOfClass(item, "SBBulletinModalAlert") && isAlarmBulletin(sel::bulletin(item));
+}
+
+bool fullscreenBulletinIsUp(id lockScreen) {
+    return lockScreen && class_hasInstanceVariable(object_getClass(lockScreen), "_fullscreenBulletinController") &&
+           object_getIvar(lockScreen, "_fullscreenBulletinController").object();
+}
+
+// Whether SpringBoard shows an alarm: its alert in front, or a full-screen
+// bulletin on the lock screen.
+bool alarmIsUp() {
+    return isAlarmItem(sel::visibleAlertItem(sel::sharedInstance(alertItemsControllerClass()))) ||
+           fullscreenBulletinIsUp(sel::lockScreenViewController(sel::sharedInstance(lockScreenManagerClass())));
+}
+
+// SpringBoard presents one alarm at a time: an alarm that fires while another
+// is up waits for its turn. These are the ones waiting, in firing order,
+// whether the tweak handles them or not; each one's turn comes when the alarm
+// before it has gone, and only then does its record become current.
+std::deque<Value>& waitingAlarms() {
+    static auto* waiting = new std::deque<Value>();
+    return *waiting;
+}
+
+bool isWaiting(const Value& alarmId) {
+    const auto& waiting = waitingAlarms();
+    return std::find(waiting.begin(), waiting.end(), alarmId) != waiting.end();
+}
+
+enum class Turn { atFiring, afterWaiting };
+
+// The alarm's turn: its record becomes current and, when it is enabled, its
+// ringing begins. Alarms that ring one after another are one run: the user's
+// ringtone volume, saved at the first, stays saved until the last has gone.
+void beginTurn(const Value& alarmId, Turn turn) {
     currentAlarm = KAlarmCurrent::sharedInstance(alarmId);
     lockButtonPressed = false;
     if (!currentAlarm || !currentAlarm->enabled()) return;
-    // A new ringing: nothing of an earlier one carries over.
+    // A new ringing: nothing of an earlier one carries over but the run's saved volume.
     ++ringingCount;
-    ringtoneVolumeSaved = false;
+    if (turn == Turn::atFiring) ringtoneVolumeSaved = false;
     alarmAlertItem = nullptr;
     pendingStockAlarm = nullptr;
     if (sel::isAssistantViewVisible_(objc_getClass("SBAssistantController"), true))
@@ -62,9 +98,28 @@ void alarmFired(id notification) {
     if (showalertlockscreen && !currentAlarm->calcEnabled() && deviceLocked()) {
         pendingStockAlarm = stockAlarm(alarmId);
         present(pendingStockAlarm, nullptr, true);
+    } else if (turn == Turn::afterWaiting && !isiOS7() && currentAlarm->calcEnabled()) {
+        // Its _isAlarmNotification: came while it waited: the question is
+        // presented with its bulletin or alert now.
+        pendingStockAlarm = stockAlarm(alarmId);
     }
     alarmRinging = true;
     suppressVolumeHUD = true;
+}
+
+// The tweak's part of an alarm's firing; on the main thread.
+void alarmFired(id notification) {
+    reload();
+    if (!isAlarmNotification(notification)) return;
+    Value alarmId = alarmIdOf(notification);
+    RousaAddAlarmIfMissing(alarmId);
+    // An alarm firing while another is up, even one the tweak leaves alone,
+    // takes neither that alarm's record nor its end: it waits, as SpringBoard has it wait.
+    if (alarmRinging || !waitingAlarms().empty() || alarmIsUp()) {
+        waitingAlarms().push_back(alarmId);
+        return;
+    }
+    beginTurn(alarmId, Turn::atFiring);
 }
 
 void onMainThread(const std::function<void()>& work) {
@@ -79,8 +134,6 @@ void presentPendingQuestion() {
     pendingStockAlarm = nullptr;
     present(alarm, nullptr, false);
 }
-
-bool isAlarmBulletin(id bulletin) { return sel::sectionID(bulletin).string() == kClockBundleIdentifier; }
 
 // Delayed work that belongs to the ringing that scheduled it: it runs at most
 // once, and only while that ringing goes on.
@@ -97,17 +150,15 @@ void afterThisRinging(double seconds, std::function<void()> action) {
 
 bool schedulesAutomaticAction() { return isAlarmRinging() && currentAlarm->shouldAutoDismiss(); }
 
-void endOfRinging() {
-    alarmRinging = false;
-    pendingStockAlarm = nullptr;
-    alarmAlertItem = nullptr;
+// The run of ringings is over: the user's ringtone volume comes back one
+// second later, unless another ringing has begun by then.
+void endOfRun() {
     if (!ringtoneVolumeSaved && !ringtoneRestorePending) {
         suppressVolumeHUD = false;
         return;
     }
     suppressVolumeHUD = true;
-    // The restore belongs to this ringing: once another has begun, the volume
-    // is that ringing's, and its own end restores the user's.
+    ringtoneVolumeSaved = false;
     unsigned long long ringing = ringingCount;
     ringtoneRestorePending = true;
     dispatch_after(delayFromNow(1.0), dispatch_get_main_queue(), [ringing] {
@@ -117,10 +168,43 @@ void endOfRinging() {
     });
 }
 
-// The ringing ends with its alarm's own alert, whatever record a later firing
-// left current.
+// The alarm in front has gone: the next waiting one's turn comes before
+// SpringBoard presents it, so that its alert or bulletin and its sound are
+// taken as its own; with none waiting, the run is over.
+void alarmGone() {
+    if (waitingAlarms().empty()) {
+        endOfRun();
+        return;
+    }
+    dispatch_async(dispatch_get_main_queue(), [] {
+        if (alarmRinging || waitingAlarms().empty()) return;
+        Value next = waitingAlarms().front();
+        waitingAlarms().pop_front();
+        beginTurn(next, Turn::afterWaiting);
+    });
+}
+
+void endOfRinging() {
+    alarmRinging = false;
+    pendingStockAlarm = nullptr;
+    alarmAlertItem = nullptr;
+    alarmGone();
+}
+
+// An alarm the tweak left alone has gone: its end matters while others wait
+// behind it or a run's volume waits to come back.
+void untouchedAlarmGone() {
+    if (!waitingAlarms().empty() || ringtoneVolumeSaved) alarmGone();
+}
+
+// The ringing ends with its alarm's own alert; the alert of an alarm the
+// tweak left alone lets the next one's turn come.
 void endIfAlarmsItem(id item) {
-    if (alarmRinging && item && item == alarmAlertItem.get()) endOfRinging();
+    if (!alarmRinging) {
+        if (item && isAlarmItem(item)) untouchedAlarmGone();
+    } else if (item && item == alarmAlertItem.get()) {
+        endOfRinging();
+    }
 }
 
 }  // namespace
@@ -189,7 +273,9 @@ void replaced_SBLockScreenManager_unlockUIFromSource_withOptions_(id self, int s
 bool (*original_SBClockDataProvider__isAlarmNotification_)(id, id) = nullptr;
 bool replaced_SBClockDataProvider__isAlarmNotification_(id self, id notification) {
     bool answer = callPrevious(original_SBClockDataProvider__isAlarmNotification_, self, notification);
-    if (answer && sel::allowForAlarm_(self, notification) && isAlarmRinging() && recordAsksQuestion())
+    // An alarm waiting behind the ringing one asks its question when its ringing begins.
+    if (answer && sel::allowForAlarm_(self, notification) && isAlarmRinging() && recordAsksQuestion() &&
+        !isWaiting(alarmIdOf(notification)))
         pendingStockAlarm = stockAlarm(alarmIdOf(notification));
     return answer;
 }
@@ -308,9 +394,15 @@ void replaced_SBAlertItemsController_deactivateAlertItem_reason_animated_(id sel
 void (*original_SBLockScreenViewController_dismissFullscreenBulletinAlertWithItem_)(id, id) = nullptr;
 void replaced_SBLockScreenViewController_dismissFullscreenBulletinAlertWithItem_(id self, id item) {
     reload();
-    // Under sleep action 3 the lock button only turns the screen on and off.
-    if (isAlarmRinging() && lockButtonPressed && sleepaction == RS2SleepActionScreenOnly) return;
+    // Under sleep action 3 the lock button only turns the screen on and off:
+    // the dismissal its press brought about is swallowed, once; the user's
+    // own later ones end the alarm.
+    if (isAlarmRinging() && lockButtonPressed && sleepaction == RS2SleepActionScreenOnly) {
+        lockButtonPressed = false;
+        return;
+    }
     if (alarmRinging && isAlarmBulletin(item)) endOfRinging();
+    else if (isAlarmBulletin(item) && fullscreenBulletinIsUp(self)) untouchedAlarmGone();
     callPrevious(original_SBLockScreenViewController_dismissFullscreenBulletinAlertWithItem_, self, item);
 }
 

@@ -2,8 +2,10 @@
 // record current, the presentation of the alert window (buttons only, or with
 // the question over SpringBoard's alert or full-screen bulletin), the alarm's
 // own alert item with its automatic stop or snooze, and the end of the
-// ringing with the ringtone volume's restore. Main thread only, but for the
-// iOS 9 firing, which may arrive on another thread.
+// ringing with the ringtone volume's restore. An alarm that fires while
+// another is up waits for its turn, as SpringBoard has it wait; alarms that
+// ring one after another keep the user's volume for after the last. Main
+// thread only, but for the iOS 9 firing, which may arrive on another thread.
 #pragma once
 
 #include "tweak/engine/selectors.h"

@@ -25,8 +25,10 @@ extern unsigned long long ringingCount;
 
 // The shared alert window as the last presentation left it (null before).
 extern Ref<Object> alertWindow;
-// The ringtone volume when the alarm sound started, and whether it was saved
-// during this ringing (only then is it restored when the ringing ends).
+// The user's ringtone volume, read when the first alarm sound of a run of
+// ringings started (alarms that waited behind one another ring in one run),
+// and whether it was saved during this run (only then is it restored when the
+// run ends).
 extern float savedRingtoneVolume;
 extern bool ringtoneVolumeSaved;
 // A restore of the saved volume is scheduled and has not run: a ringing that

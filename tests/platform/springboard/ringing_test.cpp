@@ -255,5 +255,151 @@ INSTANTIATE_TEST_SUITE_P(Versions, StockStop,
                                                     Act::DismissFullscreen})),
                          caseName);
 
+// A snooze belongs to its alarm: the Clock app's rescheduling drops it when the
+// alarm is turned off, deleted or moved, and keeps it for an edit of another.
+enum class Change { TurnOff, Delete, MoveTime, EditAnother };
+
+struct SnoozeCase {
+    const char* version;
+    Change change;
+};
+
+std::string changeName(Change c) {
+    switch (c) {
+        case Change::TurnOff: return "TurnOff";
+        case Change::Delete: return "Delete";
+        case Change::MoveTime: return "MoveTime";
+        case Change::EditAnother: return "EditAnother";
+    }
+    return "?";
+}
+
+void PrintTo(const SnoozeCase& c, std::ostream* os) { *os << c.version << " " << changeName(c.change); }
+
+class SnoozeOfItsAlarm : public ::testing::TestWithParam<SnoozeCase>, public SpringBoardTest {
+protected:
+    SnoozeOfItsAlarm() : SpringBoardTest(GetParam().version) {
+        alarm = addAlarm(7, 0);
+        another = addAlarm(9, 0, 0, true, "Another");
+    }
+    Ref<Object> alarm, another;
+};
+
+TEST_P(SnoozeOfItsAlarm, GoesWhenItsAlarmIsTurnedOffDeletedOrMoved) {
+    advance(3600);
+    ASSERT_TRUE(touch::pressButton("Snooze"));
+    ASSERT_EQ(snoozes().size(), 1u);
+    callLog::clear();
+    Ref<Object> manager = sel::sharedManager(objc_getClass("AlarmManager"));
+    switch (GetParam().change) {
+        case Change::TurnOff: sel::updateAlarm_active_(manager, alarm, false); break;
+        case Change::Delete: sel::removeAlarm_(manager, alarm); break;
+        case Change::MoveTime:
+            sel::setMinute_(alarm, 30);
+            sel::updateAlarm_active_(manager, alarm, true);
+            break;
+        case Change::EditAnother:
+            sel::setMinute_(another, 30);
+            sel::updateAlarm_active_(manager, another, true);
+            break;
+    }
+    bool kept = GetParam().change == Change::EditAnother;
+    EXPECT_EQ(snoozes().size(), kept ? 1u : 0u);
+    // The lock screen's snoozed-alarm cell goes with the snooze.
+    EXPECT_EQ(contains(callLog::lines(), "SBLockScreenSnoozedAlarmCell setFireDate: (null)"), !kept);
+    advance(540);
+    EXPECT_EQ(shown() != "nothing", kept);
+    EXPECT_EQ(celestial::isPlaying(), kept);
+}
+
+std::vector<SnoozeCase> snoozeCases() {
+    std::vector<SnoozeCase> out;
+    for (const char* v : {"7.1", "8.4", "9.3"})
+        for (Change c : {Change::TurnOff, Change::Delete, Change::MoveTime, Change::EditAnother}) out.push_back({v, c});
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, SnoozeOfItsAlarm, ::testing::ValuesIn(snoozeCases()),
+                         [](const ::testing::TestParamInfo<SnoozeCase>& info) {
+                             return std::string("iOS") + info.param.version[0] + "_" + changeName(info.param.change);
+                         });
+
+// "Kids" and "Me", both at 07:00, fire in that order: one alarm is presented
+// and heard at a time, the other waits for its turn, and each keeps its snooze.
+class StockQueue : public ::testing::TestWithParam<Case>, public SpringBoardTest {
+protected:
+    StockQueue() : SpringBoardTest(GetParam().version) {
+        addAlarm(7, 0, 0, true, "Kids");
+        addAlarm(7, 0, 0, true, "Me");
+        if (GetParam().locked) {
+            device::setLocked(true);
+            device::setScreenOn(false);
+        }
+    }
+    // Which of the two alarms show.
+    std::vector<std::string> alarmsShown() {
+        std::vector<std::string> out;
+        for (const auto& text : visibleTexts())
+            if (text == "Kids" || text == "Me") out.push_back(text);
+        return out;
+    }
+    static long long soundsStarted() {
+        auto all = playbacks();
+        return std::count_if(all.begin(), all.end(), [](const sound::Playback& p) { return p.started; });
+    }
+    using Texts = std::vector<std::string>;
+};
+
+TEST_P(StockQueue, TheSecondAlarmOfAMinuteRingsWhenTheFirstIsStopped) {
+    advance(3600);
+    EXPECT_EQ(alarmsShown(), Texts{"Kids"});
+    EXPECT_EQ(soundsStarted(), 1);
+    EXPECT_TRUE(springboard::scheduledNotifications().empty());  // both fired
+
+    ASSERT_TRUE(touch::pressButton("OK"));
+    advance(0);
+    EXPECT_EQ(alarmsShown(), Texts{"Me"});
+    EXPECT_EQ(soundsStarted(), 2);
+    EXPECT_TRUE(celestial::isPlaying());
+
+    ASSERT_TRUE(touch::pressButton("OK"));
+    advance(60);
+    EXPECT_EQ(shown(), "nothing");
+    EXPECT_FALSE(celestial::isPlaying());
+    EXPECT_EQ(soundsStarted(), 2);
+}
+
+TEST_P(StockQueue, EachAlarmOfAMinuteKeepsItsSnooze) {
+    advance(3600);
+    Date start = clock::now();
+    ASSERT_TRUE(touch::pressButton("Snooze"));
+    advance(30);
+    EXPECT_EQ(alarmsShown(), Texts{"Me"});
+    EXPECT_TRUE(celestial::isPlaying());
+    // The lock button snoozes the alarm in front, as it does a single one.
+    device::pressLockButton();
+    auto waiting = snoozes();
+    ASSERT_EQ(waiting.size(), 2u);
+    EXPECT_EQ(waiting[0].notification->alarmId(), Value("ALARM-1"));
+    EXPECT_DOUBLE_EQ(waiting[0].nextFireDate.timeIntervalSinceDate(start), 540);
+    EXPECT_EQ(waiting[1].notification->alarmId(), Value("ALARM-2"));
+    EXPECT_DOUBLE_EQ(waiting[1].nextFireDate.timeIntervalSinceDate(start), 570);
+    EXPECT_EQ(shown(), "nothing");
+
+    // Kids' snooze rings; Me's, thirty seconds later, waits behind it.
+    advance(510);
+    EXPECT_EQ(alarmsShown(), Texts{"Kids"});
+    advance(30);
+    EXPECT_EQ(alarmsShown(), Texts{"Kids"});
+    EXPECT_EQ(soundsStarted(), 3);
+    ASSERT_TRUE(touch::pressButton("OK"));
+    advance(0);
+    EXPECT_EQ(alarmsShown(), Texts{"Me"});
+    EXPECT_EQ(soundsStarted(), 4);
+    EXPECT_TRUE(snoozes().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, StockQueue, ::testing::ValuesIn(cases({Act::Fire})), caseName);
+
 }  // namespace
 }  // namespace platform::sbtest

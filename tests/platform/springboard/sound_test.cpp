@@ -102,7 +102,9 @@ TEST_P(AlarmSound, VibratesByTheRingerSwitchAndTheSoundsSettings) {
         if (!vibrations.empty()) {
             EXPECT_EQ(vibrations[0].soundID, kSystemSoundID_Vibrate);
         }
-        sel::stopAllSounds(sel::sharedInstance(objc_getClass("SBSoundController")));
+        // The alarm ends, so that the next one rings at once instead of waiting behind it.
+        sel::deactivateAlertItem_(alertItems(), visibleItem());
+        ASSERT_FALSE(celestial::isPlaying());
     }
 }
 

@@ -382,6 +382,17 @@ TEST(AdServer, StartFailsOnABrokenInventory) {
     std::filesystem::remove_all(folder);
 }
 
+// A leftover server on the port must not share it: the two would deal the
+// requests out between them, each with its own faults.
+TEST_F(AdServerFixture, ASecondServerOnItsPortFailsAndLeavesItAlone) {
+    AdServer second({.inventoryDir = ROUSA_AD_SERVER_INVENTORY, .port = server.port()});
+    second.setAdUnitFault("html-banner", Fault::withStatus(500));
+    EXPECT_FALSE(second.start());
+    EXPECT_TRUE(second.portInUse());
+    EXPECT_EQ(second.error(), "port " + std::to_string(server.port()) + " is in use");
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(ad("html-banner").status, 200);
+}
+
 TEST(AdServer, ANewFileIsANewAd) {
     std::string folder = ::testing::TempDir() + "ad-server-new-" + std::to_string(getpid());
     std::filesystem::create_directories(folder);
@@ -481,6 +492,13 @@ TEST(AdServerProgram, RejectsBadCommandLines) {
         EXPECT_EQ(program.line().rfind("ad-server: ", 0), 0u);
         EXPECT_EQ(program.wait(), 2);
     }
+}
+
+TEST_F(AdServerFixture, TheProgramOnATakenPortSaysSoAndExitsWith2) {
+    const std::string port = std::to_string(server.port());
+    Program program({"--port", port, "--inventory", ROUSA_AD_SERVER_INVENTORY});
+    EXPECT_EQ(program.line(), "ad-server: port " + port + " is in use\n");
+    EXPECT_EQ(program.wait(), 2);
 }
 
 TEST(AdServerFault, ParsesTheCommandLineForms) {

@@ -98,6 +98,40 @@ TEST(Simulator, ABadNumberIsAScenarioError) {
     std::filesystem::remove(file);
 }
 
+// A word the device or the inventory does not know is the scenario's error,
+// found before anything starts, and the message names the choices.
+TEST(Simulator, AnUnknownWordIsAScenarioErrorThatNamesTheChoices) {
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / ("rousa2-sim-word-" + std::to_string(::getpid()) + ".scenario");
+    struct Case {
+        const char* step;
+        const char* message;  // after "FILE:2: "
+    } const cases[] = {
+        {"in settings: set sleepmode 2", "no preference key \"sleepmode\"; the keys: "},
+        {"in settings: set sleepaction 7", "\"sleepaction\" takes 0, 1, 2, 3"},
+        {"in settings: set disabletouchid maybe", "\"disabletouchid\" is on or off"},
+        {"in app: load banner \"html-baner\"", "no ad unit \"html-baner\" in the inventory; its units: "},
+        {"ad server fault unit:nope status:500", "no ad unit \"nope\" in the inventory; its units: "},
+        {"in clock: expect record \"Wake\" volumen 1", "a record has no field \"volumen\"; its fields: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        std::ofstream(file) << "ad server\n" << c.step << "\n";
+        Outcome run = simulate(file.string());
+        EXPECT_EQ(run.status, 2) << run.output;
+        EXPECT_EQ(run.output.rfind(file.string() + ":2: " + c.message, 0), 0u) << run.output;
+    }
+    std::filesystem::remove(file);
+}
+
+TEST(Simulator, HelpListsTheStepsAndTheirWords) {
+    Outcome run = simulate("--help");
+    EXPECT_EQ(run.status, 0);
+    for (const char* word : {"usage: rousa2-sim", "expect record \"<title>\" <field>", "sleepaction  list: 0, 1, 2, 3",
+                             "showalertlockscreen  switch", "snoozeTime", "html-banner"}) {
+        EXPECT_NE(run.output.find(word), std::string::npos) << word << " in:\n" << run.output;
+    }
+}
+
 TEST(Simulator, AMissingFileOrAnUnknownOptionIsACommandLineError) {
     Outcome missing = simulate("/nonexistent/x.scenario");
     EXPECT_EQ(missing.status, 2);

@@ -111,7 +111,9 @@ TEST(ScenarioErrors, NameTheFileTheLineAndWhatIsWrong) {
         {"edit \"Wake\": question easy-ish", "s.scenario:1: \"question\" does not take \"easy-ish\""},
         {"edit \"Wake\": volume 2", "s.scenario:1: a volume is between 0 and 1"},
         {"set defVolume", "s.scenario:1: set <key> <value>"},
-        {"expect record \"Wake\" colour 1", "s.scenario:1: a record has no field \"colour\""},
+        {"expect record \"Wake\" colour 1", "s.scenario:1: a record has no field \"colour\"; its fields: calcDifficult, calcEnabled, dismissAction, "
+         "dismissInterval, dismissMeasure, enabled, fadeinMeasure, fadeinTime, snoozeMeasure, snoozeTime, vibrateRing, "
+         "vibrateSilent, volume"},
         {"expect window \"Wake\" with snacks", "s.scenario:1: a window is with question or with buttons"},
         {"expect no ringing", "s.scenario:1: expect window, no window, not tappable, volume, alarm, no alarm, record, ringing, silent or app"},
         {"expect app \"springboard\" ended", "s.scenario:1: an app is \"clock\" or \"settings\""},

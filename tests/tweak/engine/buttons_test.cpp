@@ -153,7 +153,7 @@ TEST_P(AutomaticAction, StillActsAfterALockPressThatOnlyTurnedTheScreen) {
     ringWithAutomaticAction();
     device::pressLockButton();
     ASSERT_TRUE(alarmRinging);
-    ASSERT_TRUE(lockButtonPressed);
+    ASSERT_FALSE(device::isScreenOn());
     r.advance(90);
     EXPECT_FALSE(alarmRinging);
     EXPECT_FALSE(r.soundPlaying());
@@ -358,6 +358,50 @@ TEST(Assistant, AFiringWhileItShowsTellsTheClockManagerAndTheIndicatorStaysOff) 
         EXPECT_EQ(got, visible ? "plugin=1 hud=0" : "plugin=0 hud=1");
     }
 }
+
+// Under sleep action 3 the lock button of a locked device only turns the
+// screen off and on again; the user's own OK or Snooze, however long after,
+// still ends the alarm.
+struct ScreenPressCase {
+    const char* version;
+    const char* button;
+};
+
+void PrintTo(const ScreenPressCase& c, std::ostream* os) { *os << "iOS " << c.version << " " << c.button; }
+
+class LockPressesUnderSleepAction3 : public ::testing::TestWithParam<ScreenPressCase> {};
+
+TEST_P(LockPressesUnderSleepAction3, LeaveTheUsersButtonsWorking) {
+    Ringing r(GetParam().version);
+    Ringing::preferences({{"sleepaction", Value(3)}});
+    device::setLocked(true);
+    device::setScreenOn(false);
+    r.alarmWithRecord(RecordFields{});
+    r.ring();
+    device::pressLockButton();
+    EXPECT_FALSE(device::isScreenOn());
+    device::pressLockButton();
+    EXPECT_TRUE(device::isScreenOn());
+    EXPECT_TRUE(device::isLocked());
+    ASSERT_TRUE(alarmRinging);
+    r.advance(600);
+    ASSERT_TRUE(r.soundPlaying());
+
+    const bool snooze = std::string(GetParam().button) == "Snooze";
+    ASSERT_TRUE(touch::pressButton(GetParam().button));
+    EXPECT_FALSE(alarmRinging);
+    EXPECT_FALSE(r.soundPlaying());
+    EXPECT_EQ(r.shown(), "nothing");
+    EXPECT_EQ(Ringing::snoozes().size(), snooze ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, LockPressesUnderSleepAction3,
+                         ::testing::Values(ScreenPressCase{"7.1", "OK"}, ScreenPressCase{"7.1", "Snooze"},
+                                           ScreenPressCase{"8.4", "OK"}, ScreenPressCase{"8.4", "Snooze"},
+                                           ScreenPressCase{"9.3", "OK"}, ScreenPressCase{"9.3", "Snooze"}),
+                         [](const auto& info) {
+                             return std::string("iOS") + info.param.version[0] + "_" + info.param.button;
+                         });
 
 TEST(SleepButton, UnderSleepAction3SpringBoardsLockRequestIsSwallowedOnceTheButtonWasPressed) {
     struct Case {

@@ -53,6 +53,10 @@ TEST_P(Ring, TheFirstRingStoresADefaultRecordAndRingsAsItSays) {
     RousaRemoveAlarm(sel::alarmId(second));
     advance(120);
     ASSERT_TRUE(RousaGetAlarm(sel::alarmId(second)));
+    // The first alarm is still up: the second waits for it, and rings once it is stopped.
+    EXPECT_FALSE(alarmRinging);
+    ASSERT_TRUE(touch::pressButton("OK"));
+    advance(0.5);
     EXPECT_TRUE(alarmRinging);
     EXPECT_EQ(currentAlarm->alarmId(), sel::alarmId(second));
     EXPECT_TRUE(windowAsksQuestion());
@@ -181,6 +185,83 @@ TEST_P(Ring, AnAlarmRingingWithinTheSecondKeepsItsVolumeAndTheUsersComesBackAfte
     advance(1.0);
     EXPECT_FLOAT_EQ(device::categoryVolume("Ringtone"), 0.7f);
 }
+
+// "A" at 06:01 with volume 0.3 and "B" at 06:02 with 0.9, the ringtone at 0.6:
+// the user sleeps through A until B fires, then stops A and, once B has come
+// up and rung, B. B waits behind A, rings at its own volume, and the user's
+// 0.6 comes back once, after B.
+class RingInTurn : public Ring {
+protected:
+    void SetUp() override {
+        device::setCategoryVolume("Ringtone", 0.6f);
+        RecordFields f;
+        f.calcEnabled = GetParam().locked;  // locked, A asks its question all the while
+        f.volume = 0.3f;
+        a = alarmWithRecord(f, 1, true, "A");
+        f.calcEnabled = false;
+        f.volume = 0.9f;
+        b = alarmWithRecord(f, 2, true, "B");
+    }
+    std::vector<std::string> alarmsShown() {
+        std::vector<std::string> out;
+        for (const auto& text : visibleTexts())
+            if (text == "A" || text == "B") out.push_back(text);
+        return out;
+    }
+    float ringtone() { return device::categoryVolume("Ringtone"); }
+    Ref<Object> a, b;
+};
+
+TEST_P(RingInTurn, TheSecondAlarmWaitsRingsAtItsVolumeAndTheUsersComesBackAfterIt) {
+    using Texts = std::vector<std::string>;
+    ring();
+    EXPECT_FLOAT_EQ(ringtone(), 0.3f);
+    advance(60);  // B fires while A rings
+    EXPECT_EQ(currentAlarm->alarmId(), sel::alarmId(a));
+    EXPECT_EQ(alarmsShown(), Texts{"A"});
+    EXPECT_FLOAT_EQ(ringtone(), 0.3f);
+
+    if (recordAsksQuestion()) sel::setAlarmToDismiss_(window(), nullptr);
+    else ASSERT_TRUE(touch::pressButton("OK"));
+    advance(2.0);
+    EXPECT_EQ(alarmsShown(), Texts{"B"});
+    EXPECT_TRUE(alarmRinging);
+    EXPECT_EQ(currentAlarm->alarmId(), sel::alarmId(b));
+    EXPECT_TRUE(soundPlaying());
+    EXPECT_FLOAT_EQ(ringtone(), 0.9f);
+
+    ASSERT_TRUE(touch::pressButton("OK"));
+    EXPECT_FALSE(alarmRinging);
+    advance(0.99);
+    EXPECT_FLOAT_EQ(ringtone(), 0.9f);
+    advance(0.01);
+    EXPECT_FLOAT_EQ(ringtone(), 0.6f);
+    advance(600);
+    EXPECT_FLOAT_EQ(ringtone(), 0.6f);
+}
+
+TEST_P(RingInTurn, AnAlarmMovedAMinuteLaterWhileItRingsRingsAgainAfterItAndTheUsersVolumeComesBack) {
+    using Texts = std::vector<std::string>;
+    sel::removeAlarm_(sel::sharedManager(objc_getClass("AlarmManager")), b);
+    ring();
+    sel::setMinute_(a, 2);
+    sel::updateAlarm_active_(sel::sharedManager(objc_getClass("AlarmManager")), a, true);
+    advance(60);  // its new time comes while it still rings
+    EXPECT_EQ(alarmsShown(), Texts{"A"});
+    if (recordAsksQuestion()) sel::setAlarmToDismiss_(window(), nullptr);
+    else ASSERT_TRUE(touch::pressButton("OK"));
+    advance(2.0);
+    EXPECT_EQ(alarmsShown(), Texts{"A"});
+    EXPECT_TRUE(alarmRinging);
+    EXPECT_FLOAT_EQ(ringtone(), 0.3f);
+    if (recordAsksQuestion()) sel::setAlarmToDismiss_(window(), nullptr);
+    else ASSERT_TRUE(touch::pressButton("OK"));
+    advance(1.0);
+    EXPECT_FALSE(alarmRinging);
+    EXPECT_FLOAT_EQ(ringtone(), 0.6f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, RingInTurn, ::testing::ValuesIn(kCases), caseName);
 
 TEST_P(Ring, NoRestoreWithoutASaveAndTheIndicatorIsFreeAgain) {
     device::setCategoryVolume("Ringtone", 0.7f);
@@ -358,7 +439,7 @@ TEST(AlertWindowOnTheLockScreen, DismissStillEndsTheRingingAfterALockPressUnderS
                 r.alarmWithRecord(f);
                 r.ring();
                 device::pressLockButton();
-                if (!lockButtonPressed || !alarmRinging) return std::string("lock press did not register");
+                if (device::isScreenOn() || !alarmRinging) return std::string("lock press did not turn the screen off");
                 if (noArgument) sel::setAlarmToDismiss(r.window());
                 else sel::setAlarmToDismiss_(r.window(), nullptr);
                 return std::string(alarmRinging ? "ringing" : "ended") + (r.soundPlaying() ? " sound" : " silent");
