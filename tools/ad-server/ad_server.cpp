@@ -147,6 +147,7 @@ struct AdServer::Impl {
     std::multiset<std::string> redirectArrivals;          // targets that reach their answer unfaulted
     uint64_t nextToken = 1;
     size_t held = 0;
+    std::multiset<double> heldUntil;  // when each timed delay ends, on the delay clock
     std::vector<std::string> viewabilityReports;
     std::vector<AdServer::ActivityReport> activityReports;
     uint64_t releaseGeneration = 0;
@@ -154,6 +155,12 @@ struct AdServer::Impl {
     std::atomic<bool> listenEnded{false};
 
     std::string baseURL() const { return "http://127.0.0.1:" + std::to_string(port); }
+
+    double delayClock() const {
+        if (options.clock) return options.clock();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    }
+    bool anyDelayDue() const { return !heldUntil.empty() && *heldUntil.begin() <= delayClock(); }
 
     std::map<std::string, std::string> serverValues() const {
         return {{"BASE_URL", baseURL()}, {"HOST", "127.0.0.1:" + std::to_string(port)}, {"PORT", std::to_string(port)}};
@@ -196,17 +203,20 @@ struct AdServer::Impl {
         std::unique_lock lock(mutex);
         uint64_t generation = releaseGeneration;
         ++held;
+        const bool timed = fault.seconds > 0;
+        const double until = timed ? delayClock() + fault.seconds : 0;
+        auto mine = timed ? heldUntil.insert(until) : heldUntil.end();
         heldChanged.notify_all();
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(fault.seconds);
         bool left = false;
         while (!stopping && releaseGeneration == generation) {
-            if (fault.seconds > 0 && std::chrono::steady_clock::now() >= deadline) break;
+            if (timed && delayClock() >= until) break;
             if (peerHasLeft(sock)) {
                 left = true;
                 break;
             }
             heldChanged.wait_for(lock, std::chrono::milliseconds(20));
         }
+        if (timed) heldUntil.erase(mine);
         --held;
         heldChanged.notify_all();
         return !left && !stopping;
@@ -534,6 +544,12 @@ size_t AdServer::heldCount() const {
 bool AdServer::waitForHeld(size_t count, std::chrono::milliseconds realTimeout) const {
     std::unique_lock lock(impl_->mutex);
     return impl_->heldChanged.wait_for(lock, realTimeout, [&] { return impl_->held == count; });
+}
+
+void AdServer::releaseDue() {
+    std::unique_lock lock(impl_->mutex);
+    impl_->heldChanged.notify_all();
+    impl_->heldChanged.wait_for(lock, std::chrono::seconds(10), [&] { return !impl_->anyDelayDue(); });
 }
 
 void AdServer::releaseDelayed() {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,10 @@ struct ServerOptions {
     int port = 0;         // 0 picks a free port
     std::string logFile;  // empty: the log stays in memory only
     std::string staticDir;  // empty: the server's own static folder
+    // The clock that `delay:N` faults count on, in seconds, read from the
+    // server's threads; empty: real time. A simulator passes its device's
+    // clock, so a delay ends when the device's time has passed N seconds.
+    std::function<double()> clock;
 };
 
 class AdServer {
@@ -69,6 +74,9 @@ public:
     size_t heldCount() const;
     bool waitForHeld(size_t count, std::chrono::milliseconds realTimeout) const;
     void releaseDelayed();
+    // After the clock moved: returns once every delayed request whose time
+    // has come is on its way (within 10 s of real time).
+    void releaseDue();
 
     const RequestLog& log() const;
     void clearLog();

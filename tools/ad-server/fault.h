@@ -6,7 +6,7 @@
 namespace rousa::adserver {
 
 enum class FaultKind {
-    Delay,     // hold the answer until released, the client leaves or `seconds` pass
+    Delay,     // hold the answer until released, the client leaves or `seconds` pass on the server's delay clock
     Status,    // answer `status` with no ad
     Truncate,  // promise the whole body, send half of it and close
     Garbage,   // the answer's headers with a body of the same length of noise

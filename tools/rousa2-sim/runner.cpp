@@ -1,6 +1,7 @@
 #include "tools/rousa2-sim/runner.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <cctype>
@@ -387,13 +388,21 @@ private:
     // virtual clock stands: the clock moves a second at a time, and the app's
     // loads end before it moves on, so that every run prints the same.
     void pass(const Step& step, double seconds) {
-        if (!appRunning()) return device_->advance(seconds);
+        if (!appRunning()) return advance(seconds);
         while (seconds > 0) {
             double chunk = std::min(1.0, seconds);
-            device_->advance(chunk);
+            advance(chunk);
             settleApp(step);
             seconds -= chunk;
         }
+    }
+
+    // The device's clock moves; the ad server's delays count on it, and
+    // those that have ended are on their way before anything else happens.
+    void advance(double seconds) {
+        device_->advance(seconds);
+        deviceSeconds_ = device_->now().unix();
+        if (server_) server_->releaseDue();
     }
 
     void settleApp(const Step& step) {
@@ -417,7 +426,9 @@ private:
     void startAdServer(const Step& step) {
         std::string inventory = options_.inventory;
         if (!step.text.empty()) inventory = (std::filesystem::path(options_.fileName).parent_path() / step.text).string();
-        server_ = std::make_unique<rousa::adserver::AdServer>(rousa::adserver::ServerOptions{.inventoryDir = inventory});
+        deviceSeconds_ = device_->now().unix();
+        server_ = std::make_unique<rousa::adserver::AdServer>(
+            rousa::adserver::ServerOptions{.inventoryDir = inventory, .clock = [this] { return deviceSeconds_.load(); }});
         if (!server_->start()) fail(step, "the ad server did not start: " + server_->error());
         // The app reads where its ad server is when it starts.
         ::setenv("ADLIB_AD_SERVER_URL", server_->baseURL().c_str(), 1);
@@ -779,7 +790,7 @@ private:
     // Press and hold on the row, slide onto the item when one is named, lift.
     void longPressRow(const Step& step) {
         act(step, "touch", Value(Value::Dictionary{{"phase", Value("down")}, {"row", Value(static_cast<long long>(step.number))}}));
-        device_->advance(1.0);
+        advance(1.0);
         if (!step.text.empty()) act(step, "touch", Value(Value::Dictionary{{"phase", Value("move")}, {"text", Value(step.text)}}));
         act(step, "touch", Value(Value::Dictionary{{"phase", Value("up")}}));
     }
@@ -827,6 +838,7 @@ private:
     Ref<NSCalendar> calendar_;
     Date start_;
     Snapshot last_;
+    std::atomic<double> deviceSeconds_{0};  // the device's clock, for the server's threads; outlives them
     std::unique_ptr<rousa::adserver::AdServer> server_;
     size_t requestsSeen_ = 0;
     size_t callbacksChecked_ = 0;

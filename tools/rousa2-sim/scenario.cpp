@@ -235,7 +235,7 @@ Step parseAdServer(Words& w, Step step) {
         rousa::adserver::Fault fault;
         if (space == std::string::npos || (target.rfind("unit:", 0) != 0 && target.rfind("path:/", 0) != 0) ||
             !rousa::adserver::parseFault(step.text.substr(space + 1), fault))
-            throw LineError{"ad server fault unit:<ad unit>|path:/<path> delay:<s>|status:<code>|truncate|garbage|drop|redirect:<hops>"};
+            throw LineError{"ad server fault unit:<ad unit>|path:/<path> delay:<s>|status:<code>|truncate|garbage|drop|redirect:<hops>|huge:<MB>|huge-chunked:<MB>"};
         return step;
     }
     if (w.accept("clear")) {

@@ -34,7 +34,7 @@ HH:MM[:SS]; expect no alarm "<title>"; expect record "<title>" <field>
 
 The publisher app and the ad server ("app" is the sample publisher app):
   ad server [<inventory folder, from the scenario's folder>]   before the app's first step
-  ad server fault unit:<ad unit>|path:/<path> delay:<s>|status:<code>|truncate|garbage|drop|redirect:<hops>
+  ad server fault unit:<ad unit>|path:/<path> delay:<s>|status:<code>|truncate|garbage|drop|redirect:<hops>|huge:<MB>|huge-chunked:<MB>
   ad server clear faults
   in app: load banner "<ad unit>"; load interstitial "<ad unit>"; show interstitial;
           load native ads [app-install "<ad unit>"] [content "<ad unit>"] (one load each, in turn);

@@ -344,6 +344,33 @@ TEST_F(AdServerFixture, DelayHoldsTheAnswerUntilReleased) {
     EXPECT_EQ(server.heldCount(), 0u);
 }
 
+// A simulator's server counts its delays on the device's clock: the answer
+// goes out once that clock has passed the delay, however little real time
+// went by, and not before.
+TEST(AdServer, ATimedDelayCountsOnTheGivenClock) {
+    std::atomic<double> now = 1000;
+    AdServer server({.inventoryDir = ROUSA_AD_SERVER_INVENTORY, .clock = [&] { return now.load(); }});
+    ASSERT_TRUE(server.start()) << server.error();
+    server.setAdUnitFault("html-banner", Fault::delay(20));
+    std::atomic<bool> answered = false;
+    HttpResult answer;
+    std::thread client([&] {
+        answer = fetch("http://127.0.0.1:" + std::to_string(server.port()) + kAdPath + "?slotname=html-banner");
+        answered = true;
+    });
+    ASSERT_TRUE(server.waitForHeld(1, kBound));
+    now = 1019.5;
+    server.releaseDue();
+    EXPECT_EQ(server.heldCount(), 1u);
+    EXPECT_FALSE(answered);
+    now = 1020;
+    server.releaseDue();
+    EXPECT_EQ(server.heldCount(), 0u);
+    client.join();
+    EXPECT_EQ(answer.status, 200);
+    EXPECT_EQ(answer.header("X-Kestra-Ad-Size"), "320x50");
+}
+
 TEST_F(AdServerFixture, DelayEndsWhenTheClientLeaves) {
     server.setPathFault("/ping/imp", Fault::delay());
     int sock = socket(AF_INET, SOCK_STREAM, 0);
