@@ -19,29 +19,12 @@
 namespace adlib {
 namespace {
 
-// The banner view's delegate: what it heard, with the failures' codes.
-class WaterfallDelegate : public NSObject {
-public:
-    std::vector<std::string> calls;
-    std::vector<long long> codes;
-};
-
-void registerWaterfallDelegate() {
-    ClassBuilder<WaterfallDelegate>("WaterfallDelegate", "NSObject")
-        .method(sel::adViewDidReceiveAd_, [](id self, id) { as<WaterfallDelegate>(self)->calls.emplace_back("received"); })
-        .method(sel::adView_didFailToReceiveAdWithError_, [](id self, id, id error) {
-            as<WaterfallDelegate>(self)->calls.emplace_back("failed");
-            as<WaterfallDelegate>(self)->codes.push_back(sel::code(error));
-        });
-}
-
 class WaterfallLoopback : public testing::ScreenLoopbackTest {
 protected:
     void SetUp() override {
         ScreenLoopbackTest::SetUp();
         if (HasFatalFailure()) return;
-        registerWaterfallDelegate();
-        delegate = as<WaterfallDelegate>(newObject("WaterfallDelegate"));
+        delegate = testing::PublisherRecorder::make();
     }
 
     void loadBanner(const char* adUnit) {
@@ -58,13 +41,13 @@ protected:
         return queries.empty() ? std::string() : queries[0];
     }
 
-    Ref<WaterfallDelegate> delegate;
+    Ref<testing::PublisherRecorder> delegate;
 };
 
 TEST_F(WaterfallLoopback, ANetworkWithoutAdapterFallsThroughToTheHTMLNetworkWhichShows) {
     loadBanner("mediation-fallthrough");
     ASSERT_TRUE(waitAdvancing([&] { return !delegate->calls.empty() && served("/imp") == 1; })) << "no ad";
-    EXPECT_EQ(delegate->calls, std::vector<std::string>{"received"});
+    EXPECT_EQ(delegate->calls, std::vector<std::string>{"adViewDidReceiveAd:"});
     // The HTML network's own web view is in the banner now.
     std::vector<Value> texts;
     std::vector<UIView*> views{banner.get()};
@@ -86,7 +69,7 @@ TEST_F(WaterfallLoopback, ANetworkWithoutAdapterFallsThroughToTheHTMLNetworkWhic
 TEST_F(WaterfallLoopback, OurOwnNetworkAfterAMissingAdapterAsksWithoutMediatingAgain) {
     loadBanner("mediation-own-network");
     ASSERT_TRUE(waitAdvancing([&] { return !delegate->calls.empty() && served("/imp") == 1; })) << "no ad";
-    EXPECT_EQ(delegate->calls, std::vector<std::string>{"received"});
+    EXPECT_EQ(delegate->calls, std::vector<std::string>{"adViewDidReceiveAd:"});
     // The inner request for the network's unit says that it comes from a waterfall.
     std::vector<std::string> inner;
     for (const auto& entry : server.log().entries())
@@ -101,7 +84,7 @@ TEST_F(WaterfallLoopback, OurOwnNetworkAfterAMissingAdapterAsksWithoutMediatingA
 TEST_F(WaterfallLoopback, WhenEveryNetworkFailsTheServerHearsNoFillAndTheBannerCodeNine) {
     loadBanner("mediation-all-fail");
     ASSERT_TRUE(waitAdvancing([&] { return !delegate->calls.empty() && served("/nofill") == 1; })) << "no failure";
-    EXPECT_EQ(delegate->calls, std::vector<std::string>{"failed"});
+    EXPECT_EQ(delegate->calls, std::vector<std::string>{"adView:didFailToReceiveAdWithError:"});
     EXPECT_EQ(delegate->codes, std::vector<long long>{YBXErrorCodeMediationNoFill});
     // No adapter class, no HTML (an error), a passback (no fill).
     const std::string noFill = onlyQuery("/nofill");

@@ -32,47 +32,12 @@
 namespace adlib {
 namespace {
 
-// A publisher delegate of both public ads that records its calls and the thread they came on.
-class PublisherDelegate : public NSObject {
-public:
-    std::vector<std::string> calls;
-    std::vector<long long> codes;
-    bool allOnMainThread = true;
-    size_t count(const std::string& call) const { return std::count(calls.begin(), calls.end(), call); }
-};
-
-void note(id self, const char* call) {
-    auto* d = as<PublisherDelegate>(self);
-    d->calls.emplace_back(call);
-    d->allOnMainThread = d->allOnMainThread && NSThread::isMainThread();
-}
-
-void registerPublisherDelegate() {
-    ClassBuilder<PublisherDelegate>("LoopbackPublisherDelegate", "NSObject")
-        .method(sel::adViewDidReceiveAd_, [](id self, id) { note(self, "adViewDidReceiveAd:"); })
-        .method(sel::adView_didFailToReceiveAdWithError_,
-                [](id self, id, id error) {
-                    note(self, "adView:didFailToReceiveAdWithError:");
-                    as<PublisherDelegate>(self)->codes.push_back(sel::code(error));
-                })
-        .method(sel::interstitialDidReceiveAd_, [](id self, id) { note(self, "interstitialDidReceiveAd:"); })
-        .method(sel::interstitialWillPresentScreen_, [](id self, id) { note(self, "interstitialWillPresentScreen:"); })
-        .method(sel::interstitialWillDismissScreen_, [](id self, id) { note(self, "interstitialWillDismissScreen:"); })
-        .method(sel::interstitialDidDismissScreen_, [](id self, id) { note(self, "interstitialDidDismissScreen:"); })
-        .method(sel::interstitial_didFailToReceiveAdWithError_,
-                [](id self, id, id error) {
-                    note(self, "interstitial:didFailToReceiveAdWithError:");
-                    as<PublisherDelegate>(self)->codes.push_back(sel::code(error));
-                });
-}
-
 class PublicAdsLoopback : public testing::ScreenLoopbackTest {
 protected:
     void SetUp() override {
         ScreenLoopbackTest::SetUp();
         if (HasFatalFailure()) return;
-        registerPublisherDelegate();
-        delegate = as<PublisherDelegate>(newObject("LoopbackPublisherDelegate"));
+        delegate = testing::PublisherRecorder::make();
     }
     void TearDown() override {
         interstitial = nullptr;
@@ -82,7 +47,7 @@ protected:
     void placeBanner(const char* adUnit) { ScreenLoopbackTest::placeBanner(adUnit, delegate.get()); }
 
 
-    Ref<PublisherDelegate> delegate;
+    Ref<testing::PublisherRecorder> delegate;
     Ref<Object> interstitial;
 };
 

@@ -23,26 +23,12 @@ namespace {
 constexpr const char* kClickPath = "/ping/click";
 
 // The banner's publisher delegate, recording what it hears.
-class BannerDelegate : public NSObject {
-public:
-    std::vector<std::string> calls;
-    size_t count(const std::string& call) const { return std::count(calls.begin(), calls.end(), call); }
-};
-
-void registerBannerDelegate() {
-    ClassBuilder<BannerDelegate>("CreativePolicyBannerDelegate", "NSObject")
-        .method(sel::adViewDidReceiveAd_, [](id self, id) { as<BannerDelegate>(self)->calls.emplace_back("adViewDidReceiveAd:"); })
-        .method(sel::adViewWillLeaveApplication_,
-                [](id self, id) { as<BannerDelegate>(self)->calls.emplace_back("adViewWillLeaveApplication:"); });
-}
-
 class CreativePolicyLoopback : public testing::ScreenLoopbackTest {
 protected:
     void SetUp() override {
         ScreenLoopbackTest::SetUp();
         if (HasFatalFailure()) return;
-        registerBannerDelegate();
-        delegate = as<BannerDelegate>(newObject("CreativePolicyBannerDelegate"));
+        delegate = testing::PublisherRecorder::make();
     }
 
     // A banner of the ad unit on screen, its ad shown a moment ago (clicks count from then).
@@ -78,7 +64,7 @@ protected:
         EXPECT_EQ(delegate->count("adViewWillLeaveApplication:"), 0u);
     }
 
-    Ref<BannerDelegate> delegate;
+    Ref<testing::PublisherRecorder> delegate;
     Ref<Object> webView;
 };
 

@@ -35,21 +35,6 @@ std::string inventoryCopy() {
     return inventoryFolder().string();
 }
 
-class PublisherDelegate : public NSObject {
-public:
-    std::vector<std::string> calls;
-    std::vector<long long> codes;
-};
-
-void registerPublisherDelegate() {
-    ClassBuilder<PublisherDelegate>("HostilePublisherDelegate", "NSObject")
-        .method(sel::adViewDidReceiveAd_, [](id self, id) { as<PublisherDelegate>(self)->calls.emplace_back("adViewDidReceiveAd:"); })
-        .method(sel::adView_didFailToReceiveAdWithError_, [](id self, id, id error) {
-            as<PublisherDelegate>(self)->calls.emplace_back("adView:didFailToReceiveAdWithError:");
-            as<PublisherDelegate>(self)->codes.push_back(sel::code(error));
-        });
-}
-
 class HostileServerLoopback : public testing::ScreenLoopbackTest {
 protected:
     HostileServerLoopback() : ScreenLoopbackTest(480, inventoryCopy()) {}
@@ -58,8 +43,7 @@ protected:
     void SetUp() override {
         ScreenLoopbackTest::SetUp();
         if (HasFatalFailure()) return;
-        registerPublisherDelegate();
-        delegate = as<PublisherDelegate>(newObject("HostilePublisherDelegate"));
+        delegate = testing::PublisherRecorder::make();
     }
 
     static void writeInventoryFile(const std::string& name, const std::string& text) {
@@ -70,7 +54,7 @@ protected:
         sel::loadRequest_(banner.get(), testing::makeRequest().get());
     }
 
-    Ref<PublisherDelegate> delegate;
+    Ref<testing::PublisherRecorder> delegate;
 };
 
 constexpr const char* kClickPath = "/ping/click";

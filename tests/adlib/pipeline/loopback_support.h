@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "adlib/foundation/ad_size.h"
 #include "adlib/pipeline/banner_view.h"
@@ -22,6 +24,53 @@
 #include "tools/ad-server/ad_server.h"
 
 namespace adlib::testing {
+
+// A publisher's delegate of both public ads: every callback it hears, by
+// name, the failures' codes, and whether all of them came on the main thread.
+class PublisherRecorder : public NSObject {
+public:
+    std::vector<std::string> calls;
+    std::vector<long long> codes;
+    bool allOnMainThread = true;
+    size_t count(const std::string& call) const { return std::count(calls.begin(), calls.end(), call); }
+
+    static Ref<PublisherRecorder> make() {
+        static const bool registered = [] {
+            registerClass();
+            return true;
+        }();
+        (void)registered;
+        return as<PublisherRecorder>(newObject("LoopbackPublisherRecorder"));
+    }
+
+private:
+    template <const auto& Callback>
+    static void note(id self, id) {
+        auto* recorder = as<PublisherRecorder>(self);
+        recorder->calls.emplace_back(Callback.name);
+        recorder->allOnMainThread = recorder->allOnMainThread && NSThread::isMainThread();
+    }
+    template <const auto& Callback>
+    static void noteFailure(id self, id ad, id error) {
+        note<Callback>(self, ad);
+        as<PublisherRecorder>(self)->codes.push_back(sel::code(error));
+    }
+    static void registerClass() {
+        ClassBuilder<PublisherRecorder>("LoopbackPublisherRecorder", "NSObject")
+            .method(sel::adViewDidReceiveAd_, &note<sel::adViewDidReceiveAd_>)
+            .method(sel::adView_didFailToReceiveAdWithError_, &noteFailure<sel::adView_didFailToReceiveAdWithError_>)
+            .method(sel::adViewWillPresentScreen_, &note<sel::adViewWillPresentScreen_>)
+            .method(sel::adViewWillDismissScreen_, &note<sel::adViewWillDismissScreen_>)
+            .method(sel::adViewDidDismissScreen_, &note<sel::adViewDidDismissScreen_>)
+            .method(sel::adViewWillLeaveApplication_, &note<sel::adViewWillLeaveApplication_>)
+            .method(sel::interstitialDidReceiveAd_, &note<sel::interstitialDidReceiveAd_>)
+            .method(sel::interstitial_didFailToReceiveAdWithError_, &noteFailure<sel::interstitial_didFailToReceiveAdWithError_>)
+            .method(sel::interstitialWillPresentScreen_, &note<sel::interstitialWillPresentScreen_>)
+            .method(sel::interstitialWillDismissScreen_, &note<sel::interstitialWillDismissScreen_>)
+            .method(sel::interstitialDidDismissScreen_, &note<sel::interstitialDidDismissScreen_>)
+            .method(sel::interstitialWillLeaveApplication_, &note<sel::interstitialWillLeaveApplication_>);
+    }
+};
 
 class LoopbackTest : public ::testing::Test {
 protected:
