@@ -21,8 +21,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/network/response.h"
 #include "platform/foundation/error.h"
+#include "platform/network/response.h"
+#include "platform/uikit/graphics.h"
 
 namespace platform {
 
@@ -167,6 +168,20 @@ public:
 
     // What the page shows now.
     virtual PageContent visibleContent() const = 0;
+
+    // An engine that fetches documents itself (WebKit, whose loads reach URL
+    // loading through a proxy) answers true. The host then hands it requests
+    // through loadRequest instead of fetched documents, still asks its
+    // delegate before every navigation, and leaves a main-frame navigation of
+    // the page that it allowed to the engine to carry out (the host reports
+    // its start; the engine's pageFinishedLoading or pageFailedLoading ends it).
+    virtual bool loadsDocuments() const { return false; }
+    // Loads `request` (its URL, method, headers and body) as the new page.
+    virtual void loadRequest(NSURLRequest* request) { (void)request; }
+
+    // The page's own rendering of the view's visible area, one pixel a point,
+    // when the engine renders; null: the host paints visibleContent().
+    virtual CGImageRef snapshot() { return nullptr; }
 };
 
 // Makes the engine for a new web view, the view being its host (which outlives

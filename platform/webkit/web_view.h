@@ -102,8 +102,11 @@ private:
     Ref<NSURLRequest> prepare(NSURLRequest* request, bool mainFrame) const;
     bool shouldStart(NSURLRequest* request, long long type);
     // Asks the delegate, then loads on the next turn; false when refused.
-    bool navigateMain(NSURLRequest* request, long long type, std::optional<std::string> html, History history, long target);
+    bool navigateMain(NSURLRequest* request, long long type, std::optional<std::string> html, History history, long target,
+                      bool engineCarries = false);
     void beginMain(Ref<NSURLRequest> request, std::optional<std::string> html);
+    void adoptMain(Ref<NSURLRequest> request);
+    void endMain(std::function<void()> tell);
     void deliverDocument(const std::string& html, NSURL* url);
     // Ends what the current document has going: frames, subresources, timers.
     void endDocumentWork(bool timers);
@@ -119,6 +122,7 @@ private:
     long index_ = -1;
     bool mainLoading_ = false;
     bool documentCurrent_ = false;  // the engine holds the current load's document
+    bool startPending_ = false;     // the current load's start is yet to be reported
     int frameLoads_ = 0;
     Ref<webkit::ResourceLoader> mainLoader_;
     std::map<std::uint64_t, Ref<webkit::ResourceLoader>> frameLoaders_;
