@@ -30,15 +30,30 @@ constexpr int kMaxSide = 4096;
 
 // In every frame at document start: the main frame tells the app of each of
 // its navigations before WebKit asks about it, which is how the app knows a
-// navigation is the main frame's.
+// navigation is the main frame's (with the page's frame count for the
+// navigations it does not announce).
+// It listens through the Navigation API, which is then taken out of the
+// page's sight: the device's web view has none.
 constexpr const char* kFrameScript = R"JS((function () {
   var post = function (m) { try { window.webkit.messageHandlers.rousa.postMessage(m); } catch (e) {} };
+  var navigation = window.navigation;
+  try { delete window.navigation; } catch (e) {}
   var top = false;
   try { top = window.top === window; } catch (e) {}
-  if (!top) return;
-  if (window.navigation && window.navigation.addEventListener)
-    window.navigation.addEventListener('navigate', function (e) { post('nav ' + e.destination.url); });
+  if (top && navigation && navigation.addEventListener)
+    navigation.addEventListener('navigate', function (e) { post('nav ' + e.destination.url); });
 })();)JS";
+
+// Turns on one of WebKit's features by its identifier.
+void enableFeature(WebKitSettings* settings, const char* identifier) {
+    WebKitFeatureList* features = webkit_settings_get_all_features();
+    for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
+        WebKitFeature* feature = webkit_feature_list_get(features, i);
+        if (std::string_view(webkit_feature_get_identifier(feature)) == identifier)
+            webkit_settings_set_feature_enabled(settings, feature, TRUE);
+    }
+    webkit_feature_list_unref(features);
+}
 
 // With the virtual clock, in every frame at document start: the page's
 // timers and clocks run on the app's clock. The main frame keeps the timers
@@ -226,6 +241,7 @@ struct WebKitPageEngine::Impl {
         webkit_settings_set_user_agent(settings, host.userAgent().c_str());
         webkit_settings_set_enable_page_cache(settings, FALSE);
         webkit_settings_set_javascript_can_open_windows_automatically(settings, TRUE);
+        enableFeature(settings, "NavigationAPI");
         view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", settings,
                                             "user-content-manager", content, nullptr));
         g_object_unref(settings);
@@ -415,6 +431,11 @@ struct WebKitPageEngine::Impl {
         if (auto it = std::find(announced.begin(), announced.end(), uri); it != announced.end()) {
             announced.erase(it);
             mainFrame = true;
+        } else if (!mainFrame && type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+            // Navigations the Navigation API does not announce (to schemes it
+            // does not fetch, such as "pmsg"): a page without frames has only
+            // its main frame to start them.
+            mainFrame = frameless();
         }
         Ref<NSURL> url = NSURL::URLWithString(uri);
         if (!url) {
@@ -443,6 +464,11 @@ struct WebKitPageEngine::Impl {
         bool redirect = webkit_navigation_action_is_redirect(action);
         if (!redirect) beginLoad();
         webkit_policy_decision_use(decision);
+    }
+
+    bool frameless() {
+        auto answer = evaluate("window.frames.length");
+        return await(answer) && answer->result.text == "0";
     }
 
     std::string currentURI(const std::string& fallback) const {

@@ -6,8 +6,10 @@
 //
 // - Every navigation of the main frame and of frames asks the host (and so
 //   the delegate) from inside WebKit's policy decision. The main frame is
-//   known by a document-start script that tells the app, before the frame
-//   navigates, that its window is the top one; a navigation not known to be
+//   known by a document-start script in the top window that announces each
+//   of its navigations before WebKit asks about it (the Navigation API, kept
+//   out of the page's sight); one it cannot announce (a "pmsg" URL) is the
+//   main frame's when the page has no frames. A navigation not known to be
 //   the main frame's is taken for a frame's.
 // - evaluateScript waits for the page's answer by iterating GLib's main
 //   context, at most 2 s of real time once the web process has shown it is

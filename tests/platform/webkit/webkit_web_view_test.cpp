@@ -376,9 +376,13 @@ TEST_F(WebKitWebView, AHungPageAnswersEmptyFailsOnceAndTheNextLoadWorks) {
     ASSERT_TRUE(waitFor([&] { return recorder->starts == 1; }));
     bool appTurned = false;
     RunLoop::main().schedule(0, [&] { appTurned = true; });
+    // Scripts answer until the page's own script has begun its loop; from
+    // then on each answers "" at the bound (with room for a slow machine).
     auto began = std::chrono::steady_clock::now();
-    EXPECT_EQ(eval("document.title = 'x'; 1"), "");
-    // The 2 s bound, with room for a web process that starts slowly under load.
+    ASSERT_TRUE(waitFor([&] {
+        began = std::chrono::steady_clock::now();
+        return eval("document.title = 'x'; 1").empty();
+    }));
     EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::duration<double>(kBound));
     EXPECT_TRUE(log::contains("no answer within 2 s: document.title = 'x'; 1"));
     ASSERT_TRUE(waitFor([&] { return recorder->failures == 1; })) << dump();
