@@ -1,6 +1,9 @@
 #include "platform/webkit/loopback_proxy.h"
 
 #include <gio/gio.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
 
 #include <algorithm>
 #include <atomic>
@@ -39,6 +42,43 @@ bool isHopField(std::string_view name) {
     return false;
 }
 
+// A self-signed certificate with its key, made for this process: WebKit's TLS
+// errors policy is to ignore, so it only has to be well formed.
+GTlsCertificate* makeCertificate() {
+    std::string pem;
+    EVP_PKEY* key = EVP_EC_gen("P-256");
+    X509* cert = X509_new();
+    if (key && cert) {
+        X509_set_version(cert, 2);
+        ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
+        X509_gmtime_adj(X509_getm_notBefore(cert), -86400);
+        X509_gmtime_adj(X509_getm_notAfter(cert), 86400L * 365);
+        X509_set_pubkey(cert, key);
+        X509_NAME* name = X509_get_subject_name(cert);
+        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("localhost"), -1, -1, 0);
+        X509_set_issuer_name(cert, name);
+        if (X509_sign(cert, key, EVP_sha256()) > 0) {
+            BIO* out = BIO_new(BIO_s_mem());
+            PEM_write_bio_X509(out, cert);
+            PEM_write_bio_PrivateKey(out, key, nullptr, nullptr, 0, nullptr, nullptr);
+            char* data = nullptr;
+            long size = BIO_get_mem_data(out, &data);
+            pem.assign(data, static_cast<std::size_t>(size));
+            BIO_free(out);
+        }
+    }
+    X509_free(cert);
+    EVP_PKEY_free(key);
+    if (pem.empty()) return nullptr;
+    GError* error = nullptr;
+    GTlsCertificate* certificate = g_tls_certificate_new_from_pem(pem.c_str(), -1, &error);
+    if (!certificate) {
+        NSLog("WebKit: no certificate for https pages: %@", std::string(error->message));
+        g_error_free(error);
+    }
+    return certificate;
+}
+
 struct ParsedRequest {
     std::string method, target;
     std::vector<std::pair<std::string, std::string>> headers;
@@ -52,13 +92,16 @@ struct LoopbackProxy::Impl {
     struct Connection;
 
     GSocketService* service = nullptr;
+    GTlsCertificate* certificate = nullptr;
     std::uint16_t port = 0;
     std::atomic<std::uint64_t> requests{0};
     std::map<Connection*, std::shared_ptr<Connection>> connections;
 
     struct Connection : std::enable_shared_from_this<Connection> {
         Impl* proxy = nullptr;
-        GSocketConnection* socket = nullptr;
+        GIOStream* stream = nullptr;  // the socket, or the TLS connection over it
+        std::string origin;           // "https://host[:port]" inside a CONNECT tunnel
+        bool upgrading = false;       // between a CONNECT and the end of its TLS handshake
         GCancellable* cancellable = g_cancellable_new();
         char buffer[16384];
         std::string input;
@@ -70,7 +113,7 @@ struct LoopbackProxy::Impl {
 
         ~Connection() {
             g_object_unref(cancellable);
-            if (socket) g_object_unref(socket);
+            if (stream) g_object_unref(stream);
         }
 
         // A heap reference for an asynchronous call's user data.
@@ -83,7 +126,7 @@ struct LoopbackProxy::Impl {
         }
 
         void read() {
-            GInputStream* in = g_io_stream_get_input_stream(G_IO_STREAM(socket));
+            GInputStream* in = g_io_stream_get_input_stream(stream);
             g_input_stream_read_async(in, buffer, sizeof buffer, G_PRIORITY_DEFAULT, cancellable, &Connection::onRead, hold());
         }
 
@@ -97,7 +140,7 @@ struct LoopbackProxy::Impl {
             }
             self->input.append(self->buffer, static_cast<std::size_t>(n));
             self->next();
-            if (!self->closed) self->read();
+            if (!self->closed && !self->upgrading) self->read();
         }
 
         // Takes the next whole request from the input, when nothing is being answered.
@@ -137,6 +180,10 @@ struct LoopbackProxy::Impl {
             if (input.size() < headEnd + 4 + length) return;
             request.body = input.substr(headEnd + 4, length);
             input.erase(0, headEnd + 4 + length);
+            if (request.method == "CONNECT") {
+                tunnel(request.target);
+                return;
+            }
             busy = true;
             closeAfter = request.close;
             ++proxy->requests;
@@ -148,10 +195,10 @@ struct LoopbackProxy::Impl {
         }
 
         void load(const ParsedRequest& parsed) {
-            Ref<NSURL> url = parsed.target.rfind("http://", 0) == 0 ? NSURL::URLWithString(parsed.target) : nullptr;
+            Ref<NSURL> url;
+            if (!origin.empty() && parsed.target.rfind("/", 0) == 0) url = NSURL::URLWithString(origin + parsed.target);
+            else if (origin.empty() && parsed.target.rfind("http://", 0) == 0) url = NSURL::URLWithString(parsed.target);
             if (!url) {
-                static std::once_flag logged;
-                std::call_once(logged, [&] { NSLog("WebKit: only http loads go through the proxy, not %@", parsed.method + " " + parsed.target); });
                 close();
                 return;
             }
@@ -193,8 +240,53 @@ struct LoopbackProxy::Impl {
             if (closeAfter) head += "Connection: close\r\n";
             output = head + "\r\n";
             output.append(result.body.begin(), result.body.end());
-            GOutputStream* out = g_io_stream_get_output_stream(G_IO_STREAM(socket));
+            write();
+        }
+
+        void write() {
+            GOutputStream* out = g_io_stream_get_output_stream(stream);
             g_output_stream_write_all_async(out, output.data(), output.size(), G_PRIORITY_DEFAULT, cancellable, &Connection::onWritten, hold());
+        }
+
+        // CONNECT host:port: the tunnel is ours to end, as the host's server
+        // with the process's certificate, and its requests load as https.
+        void tunnel(const std::string& authority) {
+            if (!proxy->certificate || !origin.empty()) {
+                close();
+                return;
+            }
+            origin = "https://" + (authority.ends_with(":443") ? authority.substr(0, authority.size() - 4) : authority);
+            busy = true;
+            upgrading = true;
+            output = "HTTP/1.1 200 Connection Established\r\n\r\n";
+            write();
+        }
+
+        void startTls() {
+            GError* error = nullptr;
+            GIOStream* tls = g_tls_server_connection_new(stream, proxy->certificate, &error);
+            if (!tls) {
+                g_error_free(error);
+                close();
+                return;
+            }
+            g_object_unref(stream);
+            stream = tls;
+            input.clear();
+            g_tls_connection_handshake_async(G_TLS_CONNECTION(tls), G_PRIORITY_DEFAULT, cancellable, &Connection::onHandshake, hold());
+        }
+
+        static void onHandshake(GObject* source, GAsyncResult* result, gpointer data) {
+            std::shared_ptr<Connection> self = release(data);
+            gboolean ok = g_tls_connection_handshake_finish(G_TLS_CONNECTION(source), result, nullptr);
+            if (self->closed) return;
+            if (!ok) {
+                self->close();
+                return;
+            }
+            self->upgrading = false;
+            self->busy = false;
+            self->read();
         }
 
         static void onWritten(GObject* source, GAsyncResult* result, gpointer data) {
@@ -202,6 +294,10 @@ struct LoopbackProxy::Impl {
             gboolean ok = g_output_stream_write_all_finish(G_OUTPUT_STREAM(source), result, nullptr, nullptr);
             if (self->closed) return;
             self->output.clear();
+            if (ok && self->upgrading) {
+                self->startTls();
+                return;
+            }
             self->busy = false;
             if (!ok || self->closeAfter) {
                 self->close();
@@ -215,7 +311,7 @@ struct LoopbackProxy::Impl {
             closed = true;
             if (Ref<ResourceLoader> pending = std::move(loader)) pending->cancel();
             g_cancellable_cancel(cancellable);
-            g_io_stream_close(G_IO_STREAM(socket), nullptr, nullptr);
+            g_io_stream_close(stream, nullptr, nullptr);
             std::shared_ptr<Connection> keep = shared_from_this();
             proxy->connections.erase(this);
         }
@@ -225,7 +321,7 @@ struct LoopbackProxy::Impl {
         auto* impl = static_cast<Impl*>(data);
         auto connection = std::make_shared<Connection>();
         connection->proxy = impl;
-        connection->socket = G_SOCKET_CONNECTION(g_object_ref(socket));
+        connection->stream = G_IO_STREAM(g_object_ref(socket));
         impl->connections[connection.get()] = connection;
         connection->read();
         return TRUE;
@@ -233,6 +329,7 @@ struct LoopbackProxy::Impl {
 };
 
 LoopbackProxy::LoopbackProxy() : impl_(std::make_unique<Impl>()) {
+    impl_->certificate = makeCertificate();
     impl_->service = g_socket_service_new();
     GInetAddress* loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
     GSocketAddress* address = g_inet_socket_address_new(loopback, 0);
@@ -259,6 +356,7 @@ LoopbackProxy::~LoopbackProxy() {
     g_object_unref(impl_->service);
     auto connections = impl_->connections;
     for (auto& [raw, connection] : connections) connection->close();
+    if (impl_->certificate) g_object_unref(impl_->certificate);
 }
 
 std::uint16_t LoopbackProxy::port() const { return impl_->port; }

@@ -10,7 +10,9 @@
 // A redirect is handed to WebKit, which follows it as a new navigation; a
 // failed load closes the connection unanswered, so the page sees a network
 // error. Cookies are the platform's: WebKit's own are neither sent nor kept.
-// "https" arrives as CONNECT, which is refused: such loads fail in the page.
+// "https" arrives as CONNECT: the proxy ends the tunnel itself with a
+// self-signed certificate of the process (WebKit is set to ignore TLS
+// errors) and loads the requests inside it as https URLs.
 #pragma once
 
 #include <cstdint>

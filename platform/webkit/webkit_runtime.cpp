@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "platform/foundation/log.h"
@@ -84,6 +85,28 @@ bool startXvfb() {
     return true;
 }
 
+// What GTK, GLib and Mesa keep on disk (settings, shader caches) goes to a
+// folder of the process's own, removed at exit.
+std::string* storage = nullptr;
+
+void removeStorage() {
+    std::error_code ignored;
+    if (storage) std::filesystem::remove_all(*storage, ignored);
+}
+
+void useOwnStorage() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "rousa-webkit-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return;
+    storage = new std::string(pattern);
+    for (const char* name : {"XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"}) {
+        std::string dir = pattern + "/" + name;
+        std::filesystem::create_directories(dir);
+        setenv(name, dir.c_str(), 1);
+    }
+    setenv("GSETTINGS_BACKEND", "memory", 1);
+    std::atexit(removeStorage);
+}
+
 struct Runtime {
     GLibEventLoop loop;
     std::unique_ptr<LoopbackProxy> proxy;
@@ -93,6 +116,7 @@ struct Runtime {
         // The accessibility bridge is of no use headless, and its leaks hide
         // among the sanitizers' reports.
         setenv("NO_AT_BRIDGE", "1", 0);
+        useOwnStorage();
         const char* display = getenv("DISPLAY");
         if ((!display || !*display) && !startXvfb()) {
             NSLog("WebKit: no display, and Xvfb could not be started");

@@ -5,6 +5,8 @@
 // arrive in the run loop's order), the loopback proxy every page loads
 // through, and one web context: ephemeral (nothing kept on disk), WebKit's
 // caches off, TLS errors ignored, and a memory limit for each web process.
+// What GTK and the libraries under it keep on disk goes to a temporary
+// folder of the process, removed at exit.
 #pragma once
 
 #include <cstdint>

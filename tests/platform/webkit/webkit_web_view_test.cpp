@@ -294,6 +294,15 @@ TEST_F(WebKitWebView, PageURLAndLoadOrderAreTheRequests) {
     EXPECT_EQ(*agent, webkit::userAgent());
 }
 
+TEST_F(WebKitWebView, AnHttpsPageAndItsImageLoadThroughTheTransport) {
+    serve("https://secure.test/page.html", "<img id=\"i\" src=\"/pixel.png\">");
+    serve("https://secure.test/pixel.png", "", "image/png");
+    loadURL("https://secure.test/page.html");
+    waitForFinish();
+    EXPECT_EQ(eval("location.href + ' ' + location.origin"), "https://secure.test/page.html https://secure.test");
+    EXPECT_TRUE(waitFor([&] { return requested("GET https://secure.test/pixel.png"); })) << dump();
+}
+
 // --- page time ------------------------------------------------------------------------------------
 
 TEST_F(WebKitWebView, ATimeoutFiresWhenTheVirtualClockPassesIt) {
