@@ -136,7 +136,6 @@ bool UIWebView::navigateMain(NSURLRequest* request, long long type, std::optiona
 // load ends silently, and the start is reported on the next turn.
 void UIWebView::adoptMain(Ref<NSURLRequest> request) {
     RunLoop::main().cancelOwner(this, "load");
-    startPending_ = false;
     if (mainLoader_) mainLoader_->cancel();
     mainLoader_ = nullptr;
     endDocumentWork(true);
@@ -155,7 +154,6 @@ void UIWebView::adoptMain(Ref<NSURLRequest> request) {
 // arrives (the page may be navigating from inside its own script).
 void UIWebView::beginMain(Ref<NSURLRequest> request, std::optional<std::string> html) {
     RunLoop::main().cancelOwner(this, "load");
-    startPending_ = false;
     if (mainLoader_) mainLoader_->cancel();
     mainLoader_ = nullptr;
     request_ = request;

@@ -94,7 +94,7 @@ constexpr const char* kClockScript = R"JS((function (startMs) {
         if (t.at > clock.now) clock.now = t.at;
         if (t.every) { t.at += t.every; t.seq = clock.next++; } else clock.timers.delete(t.id);
         try { if (typeof t.fn === 'function') t.fn.apply(window, t.args); else (0, eval)(String(t.fn)); }
-        catch (e) { setTimeout.call ? console.error(e) : 0; }
+        catch (e) { console.error(e); }
       }
       if (to > clock.now) clock.now = to;
       clock.report();
@@ -206,6 +206,7 @@ struct WebKitPageEngine::Impl {
     WebKitUserContentManager* content = nullptr;
     int width = 0, height = 0;
     std::shared_ptr<Process> process = std::make_shared<Process>();
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);  // false once destroyed
     guint watchdog = 0;
 
     // The current main-frame load: from the call that starts it (ours, or the
@@ -259,6 +260,7 @@ struct WebKitPageEngine::Impl {
     }
 
     void destroy() {
+        *alive = false;
         RunLoop::main().cancelOwner(this);
         if (clockTimer) host.cancelTimer(clockTimer);
         std::deque<Held> dropped = std::move(held);
@@ -314,8 +316,10 @@ struct WebKitPageEngine::Impl {
         if (held.size() == 1) RunLoop::main().schedule(0, [this] { deliverHeld(); }, this, "held");
     }
 
+    // A delegate may let the web view, and so this engine, go.
     void deliverHeld() {
-        while (!held.empty()) {
+        std::shared_ptr<bool> live = alive;
+        while (*live && !held.empty()) {
             Held next = std::move(held.front());
             held.pop_front();
             next.deliver();
@@ -425,6 +429,11 @@ struct WebKitPageEngine::Impl {
             webkit_policy_decision_use(decision);
             return;
         }
+        // A move within the document (a fragment) loads nothing.
+        if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && sameDocument(uri)) {
+            webkit_policy_decision_use(decision);
+            return;
+        }
         bool newWindow = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION;
         // A server's redirect while the main document is still provisional is the main frame's.
         bool mainFrame = newWindow || (webkit_navigation_action_is_redirect(action) && loading && !committed);
@@ -445,7 +454,8 @@ struct WebKitPageEngine::Impl {
         Ref<NSURLRequest> asked = NSMutableURLRequest::requestWithURL(url.get());
         if (const char* method = webkit_uri_request_get_http_method(request)) as<NSMutableURLRequest>(asked.get())->setHTTPMethod(method);
         Navigation navigation{asked, navigationType(action), mainFrame};
-        if (!host.navigate(navigation)) {
+        std::shared_ptr<bool> live = alive;
+        if (!host.navigate(navigation) || !*live) {
             webkit_policy_decision_ignore(decision);
             return;
         }
@@ -464,6 +474,13 @@ struct WebKitPageEngine::Impl {
         bool redirect = webkit_navigation_action_is_redirect(action);
         if (!redirect) beginLoad();
         webkit_policy_decision_use(decision);
+    }
+
+    bool sameDocument(const std::string& uri) const {
+        std::size_t hash = uri.find('#');
+        if (hash == std::string::npos) return false;
+        std::string current = currentURI("");
+        return current.substr(0, current.find('#')) == uri.substr(0, hash);
     }
 
     bool frameless() {

@@ -186,6 +186,8 @@ struct PageCase {
     const char* transportLoad = nullptr;  // a load the transport must see
 };
 
+void PrintTo(const PageCase& c, std::ostream* os) { *os << c.name; }
+
 class WebKitPages : public WebKitWebView, public ::testing::WithParamInterface<PageCase> {};
 
 TEST_P(WebKitPages, RunAsOnADevice) {
