@@ -6,6 +6,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -44,8 +45,12 @@ struct Site {
         std::ofstream(dir + "/page.html") << "<script src=\"app.js\"></script><img src=\"pixel.png\">";
         std::ofstream(dir + "/app.js") << "window.ready = [1, 2, 3].map(function (x) { return x * 2; });";
         std::ofstream(dir + "/pixel.png", std::ios::binary).write(reinterpret_cast<const char*>(kPixel), sizeof kPixel);
-        server = std::make_unique<rousa::adserver::AdServer>(rousa::adserver::ServerOptions{.staticDir = dir});
-        if (!server->start()) return;
+        server = std::make_unique<rousa::adserver::AdServer>(
+            rousa::adserver::ServerOptions{.inventoryDir = ROUSA_AD_SERVER_INVENTORY, .staticDir = dir});
+        if (!server->start()) {
+            std::fprintf(stderr, "the ad server does not start: %s\n", server->error().c_str());
+            return;
+        }
         page = server->baseURL() + "/page.html";
         network::setTransport(std::make_shared<CurlTransport>());
         webkit::WebKitPageEngine::install();
@@ -76,7 +81,7 @@ void BM_PageThroughURLLoading(benchmark::State& state) {
     }
     sel::setDelegate_(view.get(), nullptr);
 }
-BENCHMARK(BM_PageThroughURLLoading)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageThroughURLLoading)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PageByWebKitAlone(benchmark::State& state) {
     Site& s = site();
@@ -108,6 +113,6 @@ void BM_PageByWebKitAlone(benchmark::State& state) {
     g_object_unref(settings);
     g_object_unref(context);
 }
-BENCHMARK(BM_PageByWebKitAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageByWebKitAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -175,6 +175,7 @@ public:
     // delegate before every navigation, and leaves a main-frame navigation of
     // the page that it allowed to the engine to carry out (the host reports
     // its start; the engine's pageFinishedLoading or pageFailedLoading ends it).
+    // A frame's load it allowed is the engine's too, and is not reported.
     virtual bool loadsDocuments() const { return false; }
     // Loads `request` (its URL, method, headers and body) as the new page.
     virtual void loadRequest(NSURLRequest* request) { (void)request; }

@@ -14,7 +14,8 @@
 //   webViewDidFinishLoad: when the page has loaded, or
 //   webView:didFailLoadWithError: when it could not (the error's user
 //   information holds the failing URL's text under NSURLErrorKey). A frame's
-//   load reports its own start and finish (or failure) too.
+//   load reports its own start and finish (or failure) too, except on an
+//   engine that loads documents itself (WebKit), which does not tell of them.
 // The main document and frames load through URL loading (URL protocol
 // classes, then the transport): any HTTP response is a page (a 404 too), a
 // failed connection a failed load. A new load, or stopLoading, ends the
