@@ -272,11 +272,11 @@ bool RunLoop::runUntil(const std::function<bool()>& done, double realTimeout) {
         if (now >= deadline) return false;
         // `done` may come true on another thread without posting anything
         // here, so it is looked at again every millisecond.
-        auto limit = std::min<std::chrono::steady_clock::time_point>(deadline, now + std::chrono::milliseconds(1)) - now;
-        if (!hasDueTask() && waitExternally(limit)) continue;
+        auto until = std::min<std::chrono::steady_clock::time_point>(deadline, now + std::chrono::milliseconds(1));
+        if (!hasDueTask() && waitExternally(until - now)) continue;
         std::unique_lock lock(impl_->mutex);
         auto dueNow = [&] { return !impl_->tasks.empty() && impl_->tasks.begin()->first.first <= clock::nowNanos(); };
-        impl_->wake.wait_until(lock, std::min<std::chrono::steady_clock::time_point>(deadline, now + std::chrono::milliseconds(1)), dueNow);
+        impl_->wake.wait_until(lock, until, dueNow);
     }
 }
 

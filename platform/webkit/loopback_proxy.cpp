@@ -6,7 +6,6 @@
 #include <openssl/x509.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <map>
 #include <string>
@@ -94,7 +93,6 @@ struct LoopbackProxy::Impl {
     GSocketService* service = nullptr;
     GTlsCertificate* certificate = nullptr;
     std::uint16_t port = 0;
-    std::atomic<std::uint64_t> requests{0};
     std::map<Connection*, std::shared_ptr<Connection>> connections;
 
     struct Connection : std::enable_shared_from_this<Connection> {
@@ -186,7 +184,6 @@ struct LoopbackProxy::Impl {
             }
             busy = true;
             closeAfter = request.close;
-            ++proxy->requests;
             std::weak_ptr<Connection> weak = weak_from_this();
             // Started on the run loop's turn, never inside a GLib dispatch.
             RunLoop::main().post([weak, request = std::move(request)] {
@@ -360,7 +357,5 @@ LoopbackProxy::~LoopbackProxy() {
 }
 
 std::uint16_t LoopbackProxy::port() const { return impl_->port; }
-
-std::uint64_t LoopbackProxy::requestCount() const { return impl_->requests; }
 
 }  // namespace platform::webkit

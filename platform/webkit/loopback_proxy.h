@@ -29,8 +29,6 @@ public:
 
     // The port it listens on; 0 when it could not listen.
     std::uint16_t port() const;
-    // Requests answered so far (for the log and tests).
-    std::uint64_t requestCount() const;
 
     struct Impl;
 

@@ -157,9 +157,4 @@ Runtime& instance() {
 
 WebKitWebContext* context() { return instance().context; }
 
-std::uint64_t proxiedRequestCount() {
-    Runtime& r = instance();
-    return r.proxy ? r.proxy->requestCount() : 0;
-}
-
 }  // namespace platform::webkit::runtime

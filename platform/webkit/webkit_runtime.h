@@ -9,8 +9,6 @@
 // folder of the process, removed at exit.
 #pragma once
 
-#include <cstdint>
-
 typedef struct _WebKitWebContext WebKitWebContext;
 
 namespace platform::webkit::runtime {
@@ -20,8 +18,5 @@ WebKitWebContext* context();
 
 // Each web process is ended by WebKit past this many megabytes.
 inline constexpr unsigned kWebProcessMemoryLimitMB = 512;
-
-// Requests the loopback proxy has answered so far.
-std::uint64_t proxiedRequestCount();
 
 }  // namespace platform::webkit::runtime
