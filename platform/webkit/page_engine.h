@@ -5,6 +5,9 @@
 // everything that leaves the page goes through the host, so the web view asks
 // its delegate about each navigation and every load passes through URL loading
 // (URL protocol classes, then the transport) with the web view's user agent.
+// An engine that loads its documents itself (WebKit: loadsDocuments below)
+// gets requests instead of documents, and its loads reach URL loading by a
+// way of its own; the host still asks its delegate about every navigation.
 //
 // The engine also keeps the page's visible content (PageContent below); the
 // web view paints it with the one painting rule of page_painter.h, so an engine

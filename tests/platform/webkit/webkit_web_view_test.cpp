@@ -305,6 +305,14 @@ TEST_F(WebKitWebView, AnHttpsPageAndItsImageLoadThroughTheTransport) {
     EXPECT_TRUE(waitFor([&] { return requested("GET https://secure.test/pixel.png"); })) << dump();
 }
 
+TEST_F(WebKitWebView, AHiddenZeroSizedViewRunsItsPageAndAHugeOneIsCapped) {
+    sel::setFrame_(view.get(), Rect(0, 0, 0, 0));
+    open("<script>window.ran = 'yes';</script>");
+    EXPECT_EQ(eval("window.ran + ' ' + innerWidth + 'x' + innerHeight"), "yes 1x1");
+    sel::setFrame_(view.get(), Rect(0, 0, 10000, 300));
+    EXPECT_TRUE(waitFor([&] { return eval("innerWidth + 'x' + innerHeight") == "4096x300"; })) << eval("innerWidth + 'x' + innerHeight");
+}
+
 // --- page time ------------------------------------------------------------------------------------
 
 TEST_F(WebKitWebView, ATimeoutFiresWhenTheVirtualClockPassesIt) {
