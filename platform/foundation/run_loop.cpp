@@ -136,6 +136,7 @@ struct RunLoop::Impl {
     std::unordered_map<TaskId, Key> index;
     std::uint64_t nextSeq = 1;
     std::atomic<std::thread::id> mainThread{std::this_thread::get_id()};
+    std::atomic<ExternalEventLoop*> external{nullptr};
     bool stopped = false;
 
     // Takes the earliest task due at or before `limit`.
@@ -169,6 +170,7 @@ RunLoop::TaskId RunLoop::schedule(double delay, Task task, const void* owner, st
         impl_->index.emplace(id, key);
     }
     impl_->wake.notify_all();
+    if (ExternalEventLoop* external = impl_->external) external->wakeUp();
     return id;
 }
 
@@ -207,6 +209,11 @@ std::size_t RunLoop::pendingCount() const {
     return impl_->tasks.size();
 }
 
+bool RunLoop::hasDueTask() const {
+    std::lock_guard guard(impl_->mutex);
+    return !impl_->tasks.empty() && impl_->tasks.begin()->first.first <= clock::nowNanos();
+}
+
 bool RunLoop::nextDue(Date* when) const {
     std::lock_guard guard(impl_->mutex);
     if (impl_->tasks.empty()) return false;
@@ -216,13 +223,28 @@ bool RunLoop::nextDue(Date* when) const {
 
 void RunLoop::advanceTo(Date when) { advanceToNanos(clock::toNanos(when)); }
 
+void RunLoop::dispatchExternal() {
+    if (ExternalEventLoop* external = impl_->external; external && isMainThread()) external->dispatchReady();
+}
+
+bool RunLoop::waitExternally(std::chrono::nanoseconds limit) {
+    ExternalEventLoop* external = impl_->external;
+    if (!external || !isMainThread()) return false;
+    external->wait(std::max(limit, std::chrono::nanoseconds(0)));
+    return true;
+}
+
+void RunLoop::setExternalEventLoop(ExternalEventLoop* loop) { impl_->external = loop; }
+
 void RunLoop::advanceToNanos(std::int64_t limit) {
     Impl::Key key;
     Impl::Entry entry;
+    dispatchExternal();
     while (impl_->takeDue(limit, &key, &entry)) {
         clock::setVirtualNanos(key.first);
         Task task = std::move(entry.task);
         runTask(task);
+        dispatchExternal();
     }
     clock::setVirtualNanos(limit);
 }
@@ -232,9 +254,11 @@ void RunLoop::advance(double seconds) { advanceToNanos(laterBy(clock::nowNanos()
 void RunLoop::runDue() {
     Impl::Key key;
     Impl::Entry entry;
+    dispatchExternal();
     while (impl_->takeDue(clock::nowNanos(), &key, &entry)) {
         Task task = std::move(entry.task);
         runTask(task);
+        dispatchExternal();
     }
 }
 
@@ -248,9 +272,11 @@ bool RunLoop::runUntil(const std::function<bool()>& done, double realTimeout) {
         if (now >= deadline) return false;
         // `done` may come true on another thread without posting anything
         // here, so it is looked at again every millisecond.
+        auto until = std::min<std::chrono::steady_clock::time_point>(deadline, now + std::chrono::milliseconds(1));
+        if (!hasDueTask() && waitExternally(until - now)) continue;
         std::unique_lock lock(impl_->mutex);
         auto dueNow = [&] { return !impl_->tasks.empty() && impl_->tasks.begin()->first.first <= clock::nowNanos(); };
-        impl_->wake.wait_until(lock, std::min<std::chrono::steady_clock::time_point>(deadline, now + std::chrono::milliseconds(1)), dueNow);
+        impl_->wake.wait_until(lock, until, dueNow);
     }
 }
 
@@ -261,6 +287,16 @@ void RunLoop::run() {
     }
     for (;;) {
         runDue();
+        if (impl_->external && isMainThread()) {
+            std::int64_t wait = std::numeric_limits<std::int64_t>::max();
+            {
+                std::lock_guard guard(impl_->mutex);
+                if (impl_->stopped) return;
+                if (!impl_->tasks.empty()) wait = impl_->tasks.begin()->first.first - clock::nowNanos();
+            }
+            if (wait > 0) waitExternally(std::chrono::nanoseconds(std::min<std::int64_t>(wait, 1'000'000'000)));
+            continue;
+        }
         std::unique_lock lock(impl_->mutex);
         if (impl_->stopped) return;
         if (impl_->tasks.empty()) {
@@ -278,6 +314,7 @@ void RunLoop::stop() {
         impl_->stopped = true;
     }
     impl_->wake.notify_all();
+    if (ExternalEventLoop* external = impl_->external) external->wakeUp();
 }
 
 bool RunLoop::isMainThread() const { return std::this_thread::get_id() == impl_->mainThread.load(); }

@@ -8,6 +8,7 @@
 // time. Work may be posted from any thread; it runs on the main thread.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -41,6 +42,21 @@ struct mach_timebase_info_data_t {
 using kern_return_t = int;
 constexpr kern_return_t KERN_SUCCESS = 0;
 kern_return_t mach_timebase_info(mach_timebase_info_data_t* info);
+
+// Another event loop that the main run loop drives (GLib's main context, for
+// WebKit's signals): whenever the run loop runs it dispatches what is ready
+// there, and when it waits for its next task it waits in the other loop, so
+// the events of both arrive on the main thread in one order.
+class ExternalEventLoop {
+public:
+    virtual ~ExternalEventLoop() = default;
+    // Main thread: dispatches the events that are ready, without blocking.
+    virtual void dispatchReady() = 0;
+    // Main thread: waits for an event (and dispatches it), a wakeUp, or the limit.
+    virtual void wait(std::chrono::nanoseconds limit) = 0;
+    // Any thread: ends a wait.
+    virtual void wakeUp() = 0;
+};
 
 class RunLoop {
 public:
@@ -83,10 +99,18 @@ public:
     bool isRunningTask() const;
     // Makes the calling thread the main thread (boot does this).
     void adoptCurrentThread();
+    // Drives `loop` from now on (null: none); it must outlive its use.
+    void setExternalEventLoop(ExternalEventLoop* loop);
 
 private:
     RunLoop();
     void advanceToNanos(std::int64_t limit);
+    bool hasDueTask() const;
+    // On the main thread, with an external loop: dispatches its ready events.
+    void dispatchExternal();
+    // On the main thread, with an external loop: waits in it (for at most
+    // `limit`) and answers true; otherwise answers false.
+    bool waitExternally(std::chrono::nanoseconds limit);
     struct Impl;
     Impl* impl_;
 };

@@ -5,6 +5,9 @@
 // everything that leaves the page goes through the host, so the web view asks
 // its delegate about each navigation and every load passes through URL loading
 // (URL protocol classes, then the transport) with the web view's user agent.
+// An engine that loads its documents itself (WebKit: loadsDocuments below)
+// gets requests instead of documents, and its loads reach URL loading by a
+// way of its own; the host still asks its delegate about every navigation.
 //
 // The engine also keeps the page's visible content (PageContent below); the
 // web view paints it with the one painting rule of page_painter.h, so an engine
@@ -21,8 +24,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/network/response.h"
 #include "platform/foundation/error.h"
+#include "platform/network/response.h"
+#include "platform/uikit/graphics.h"
 
 namespace platform {
 
@@ -167,6 +171,21 @@ public:
 
     // What the page shows now.
     virtual PageContent visibleContent() const = 0;
+
+    // An engine that fetches documents itself (WebKit, whose loads reach URL
+    // loading through a proxy) answers true. The host then hands it requests
+    // through loadRequest instead of fetched documents, still asks its
+    // delegate before every navigation, and leaves a main-frame navigation of
+    // the page that it allowed to the engine to carry out (the host reports
+    // its start; the engine's pageFinishedLoading or pageFailedLoading ends it).
+    // A frame's load it allowed is the engine's too, and is not reported.
+    virtual bool loadsDocuments() const { return false; }
+    // Loads `request` (its URL, method, headers and body) as the new page.
+    virtual void loadRequest(NSURLRequest* request) { (void)request; }
+
+    // The page's own rendering of the view's visible area, one pixel a point,
+    // when the engine renders; null: the host paints visibleContent().
+    virtual CGImageRef snapshot() { return nullptr; }
 };
 
 // Makes the engine for a new web view, the view being its host (which outlives

@@ -15,6 +15,7 @@
 #include "platform/uikit/image.h"
 #include "platform/webkit/css_color.h"
 #include "platform/webkit/html_parser.h"
+#include "platform/webkit/webkit_page_engine.h"
 
 namespace platform::webkit {
 
@@ -943,6 +944,11 @@ PageContent RealPageEngine::visibleContent() const {
 }
 
 void RealPageEngine::install() {
+    const char* choice = std::getenv("ROUSA_PAGE_ENGINE");
+    if (choice && std::string_view(choice) == "webkit") {
+        WebKitPageEngine::install();
+        return;
+    }
     setPageEngineFactory([](PageHost& host) { return std::make_unique<RealPageEngine>(host); });
 }
 

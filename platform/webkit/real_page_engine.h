@@ -34,7 +34,8 @@ public:
     void stop() override;
     PageContent visibleContent() const override;
 
-    // Makes new web views run real pages.
+    // Makes new web views run real pages: on this engine, or on WebKit
+    // (webkit_page_engine.h) when ROUSA_PAGE_ENGINE is "webkit".
     static void install();
 
     class Document;

@@ -10,58 +10,11 @@
 #include "platform/uikit/graphics.h"
 #include "platform/uikit/screen.h"
 #include "platform/webkit/page_painter.h"
+#include "platform/webkit/resource_loader.h"
 
 namespace platform {
 
 namespace webkit {
-
-// One load through URL loading on behalf of a web view: it gathers the
-// response and the body and answers once, unless cancelled first.
-class ResourceLoader : public NSObject {
-public:
-    using Done = std::function<void(const LoadResult&)>;
-    // Whether a redirect to the request may go on; null: every one may.
-    using Redirect = std::function<bool(NSURLRequest*)>;
-
-    static Ref<ResourceLoader> start(NSURLRequest* request, Done done, Redirect redirect = {}) {
-        Ref<ResourceLoader> loader(as<ResourceLoader>(alloc("WebResourceLoader").get()));
-        loader->done_ = std::move(done);
-        loader->redirect_ = std::move(redirect);
-        loader->connection_ = NSURLConnection::connectionWithRequest(request, loader.get());
-        return loader;
-    }
-    Ref<Object> willSend(NSURLRequest* request, NSURLResponse* redirectResponse) {
-        if (!redirectResponse || !redirect_ || redirect_(request)) return Ref<Object>(request);
-        // A refused hop interrupts the load, which fails as the platform's does.
-        Ref<ResourceLoader> keep(this);
-        Done done = std::move(done_);
-        cancel();
-        result_.error = NSError::errorWithDomain(
-            "WebKitErrorDomain", 102, Value(Value::Dictionary{{std::string(NSLocalizedDescriptionKey), Value("Frame load interrupted")}}));
-        if (done) done(result_);
-        return nullptr;
-    }
-    // Nothing is answered after it.
-    void cancel() {
-        done_ = nullptr;
-        if (Ref<NSURLConnection> connection = std::move(connection_)) connection->cancel();
-    }
-
-    void received(NSURLResponse* response) { result_.response = response; }
-    void receivedData(const Data& data) { result_.body.insert(result_.body.end(), data.begin(), data.end()); }
-    void ended(NSError* error) {
-        Ref<ResourceLoader> keep(this);
-        result_.error = error;
-        connection_ = nullptr;
-        if (Done done = std::move(done_)) done(result_);
-    }
-
-private:
-    Ref<NSURLConnection> connection_;
-    LoadResult result_;
-    Done done_;
-    Redirect redirect_;
-};
 
 std::string userAgent() {
     struct Build {
@@ -174,7 +127,8 @@ Ref<webkit::ResourceLoader> UIWebView::startLoad(NSURLRequest* request, std::fun
     return webkit::ResourceLoader::start(request, std::move(done), std::move(redirect));
 }
 
-bool UIWebView::navigateMain(NSURLRequest* request, long long type, std::optional<std::string> html, History history, long target) {
+bool UIWebView::navigateMain(NSURLRequest* request, long long type, std::optional<std::string> html, History history, long target,
+                             bool engineCarries) {
     if (!request || !request->URL()) return false;
     Ref<UIWebView> keep(this);
     Ref<NSURLRequest> prepared = prepare(request, true);
@@ -189,8 +143,27 @@ bool UIWebView::navigateMain(NSURLRequest* request, long long type, std::optiona
     } else if (target >= 0) {
         index_ = target;
     }
-    beginMain(prepared, std::move(html));
+    if (engineCarries) adoptMain(prepared);
+    else beginMain(prepared, std::move(html));
     return true;
+}
+
+// A navigation of the page that the engine carries out itself: the previous
+// load ends silently, and the start is reported on the next turn.
+void UIWebView::adoptMain(Ref<NSURLRequest> request) {
+    RunLoop::main().cancelOwner(this, "load");
+    if (mainLoader_) mainLoader_->cancel();
+    mainLoader_ = nullptr;
+    endDocumentWork(true);
+    request_ = request;
+    mainLoading_ = true;
+    documentCurrent_ = true;
+    startPending_ = true;
+    RunLoop::main().schedule(0, [this] {
+        Ref<UIWebView> keep(this);
+        startPending_ = false;
+        tellStart();
+    }, this, "load");
 }
 
 // The previous load ends silently; its document stays until the new one
@@ -202,13 +175,21 @@ void UIWebView::beginMain(Ref<NSURLRequest> request, std::optional<std::string> 
     request_ = request;
     mainLoading_ = true;
     documentCurrent_ = false;
+    startPending_ = true;
     RunLoop::main().schedule(0, [this, request, html] {
         Ref<UIWebView> keep(this);
+        startPending_ = false;
         tellStart();
         if (request_ != request || !mainLoading_) return;  // the delegate stopped it or loaded something else
         NSURL* url = request->URL();
         if (html || isAbout(url)) {
             deliverDocument(html.value_or(""), url);
+            return;
+        }
+        if (engine_->loadsDocuments()) {
+            endDocumentWork(true);
+            documentCurrent_ = true;
+            engine_->loadRequest(request.get());
             return;
         }
         mainLoader_ = startLoad(request.get(), [this, request](const webkit::LoadResult& result) {
@@ -269,6 +250,7 @@ std::string UIWebView::evaluate(const std::string& script) {
 
 void UIWebView::stopLoading() {
     RunLoop::main().cancelOwner(this, "load");
+    startPending_ = false;
     if (mainLoader_) mainLoader_->cancel();
     mainLoader_ = nullptr;
     endDocumentWork(false);
@@ -299,10 +281,12 @@ void UIWebView::goForward() {
 bool UIWebView::navigate(const webkit::Navigation& navigation, std::function<void(const webkit::LoadResult&)> frameLoaded) {
     if (!navigation.request || !navigation.request->URL()) return false;
     if (navigation.mainFrame)
-        return navigateMain(navigation.request.get(), navigation.type, std::nullopt, History::Push, -1);
+        return navigateMain(navigation.request.get(), navigation.type, std::nullopt, History::Push, -1, engine_->loadsDocuments());
     Ref<UIWebView> keep(this);
     Ref<NSURLRequest> prepared = prepare(navigation.request.get(), false);
     if (!shouldStart(prepared.get(), navigation.type)) return false;
+    // The engine loads the frame itself.
+    if (engine_->loadsDocuments()) return true;
     ++frameLoads_;
     std::uint64_t id = nextId_++;
     RunLoop::main().schedule(0, [this, id, prepared, frameLoaded] {
@@ -328,16 +312,29 @@ bool UIWebView::navigate(const webkit::Navigation& navigation, std::function<voi
 void UIWebView::pageFinishedLoading() {
     if (!mainLoading_ || !documentCurrent_) return;
     mainLoading_ = false;
-    Ref<UIWebView> keep(this);
-    tellFinish();
+    endMain([this] { tellFinish(); });
 }
 
 void UIWebView::pageFailedLoading(NSError* error) {
     if (!mainLoading_ || !documentCurrent_) return;
     mainLoading_ = false;
-    Ref<UIWebView> keep(this);
     Ref<NSError> failure(error);
-    tellFailure(failure.get(), request_ ? request_->URL() : nullptr);
+    Ref<NSURL> url(request_ ? request_->URL() : nullptr);
+    endMain([this, failure, url] { tellFailure(failure.get(), url.get()); });
+}
+
+// An engine that loads by itself may end a load before the run loop has
+// reported its start: the end then follows the start, in the load's turn order.
+void UIWebView::endMain(std::function<void()> tell) {
+    Ref<UIWebView> keep(this);
+    if (startPending_) {
+        RunLoop::main().schedule(0, [this, tell] {
+            Ref<UIWebView> keep(this);
+            tell();
+        }, this, "load");
+        return;
+    }
+    tell();
 }
 
 webkit::PageHost::LoadId UIWebView::loadSubresource(NSURLRequest* request, std::function<void(const webkit::LoadResult&)> done) {
@@ -388,6 +385,10 @@ std::string UIWebView::userAgent() const { return webkit::userAgent(); }
 // --- painting ------------------------------------------------------------------------------------
 
 void UIWebView::drawContent(const std::shared_ptr<CGContext>& context) {
+    if (CGImageRef pixels = engine_->snapshot()) {
+        CGContextDrawImage(context, Rect(bounds_.origin, Size{double(pixels->width), double(pixels->height)}), pixels);
+        return;
+    }
     webkit::PageContent page = engine_->visibleContent();
     CGContextSaveGState(context);
     CGContextClipToRect(context, bounds_);

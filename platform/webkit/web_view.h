@@ -14,7 +14,8 @@
 //   webViewDidFinishLoad: when the page has loaded, or
 //   webView:didFailLoadWithError: when it could not (the error's user
 //   information holds the failing URL's text under NSURLErrorKey). A frame's
-//   load reports its own start and finish (or failure) too.
+//   load reports its own start and finish (or failure) too, except on an
+//   engine that loads documents itself (WebKit), which does not tell of them.
 // The main document and frames load through URL loading (URL protocol
 // classes, then the transport): any HTTP response is a page (a 404 too), a
 // failed connection a failed load. A new load, or stopLoading, ends the
@@ -102,8 +103,11 @@ private:
     Ref<NSURLRequest> prepare(NSURLRequest* request, bool mainFrame) const;
     bool shouldStart(NSURLRequest* request, long long type);
     // Asks the delegate, then loads on the next turn; false when refused.
-    bool navigateMain(NSURLRequest* request, long long type, std::optional<std::string> html, History history, long target);
+    bool navigateMain(NSURLRequest* request, long long type, std::optional<std::string> html, History history, long target,
+                      bool engineCarries = false);
     void beginMain(Ref<NSURLRequest> request, std::optional<std::string> html);
+    void adoptMain(Ref<NSURLRequest> request);
+    void endMain(std::function<void()> tell);
     void deliverDocument(const std::string& html, NSURL* url);
     // Ends what the current document has going: frames, subresources, timers.
     void endDocumentWork(bool timers);
@@ -119,6 +123,7 @@ private:
     long index_ = -1;
     bool mainLoading_ = false;
     bool documentCurrent_ = false;  // the engine holds the current load's document
+    bool startPending_ = false;     // the current load's start is yet to be reported
     int frameLoads_ = 0;
     Ref<webkit::ResourceLoader> mainLoader_;
     std::map<std::uint64_t, Ref<webkit::ResourceLoader>> frameLoaders_;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -186,6 +188,61 @@ TEST_F(TimerTest, DelayedPerformsRunAtTheirTimeAndCanBeCancelled) {
     cancelPreviousPerformRequestsWithTarget(target);
     loop.advance(2.0);
     EXPECT_EQ(as<Target>(target)->log.size(), 2u);
+}
+
+// --- another event loop driven by the main run loop (GLib's, for WebKit) ----------------------
+
+// Records what the run loop asks of it, in one list with the loop's tasks.
+class RecordingEventLoop : public ExternalEventLoop {
+public:
+    explicit RecordingEventLoop(std::vector<std::string>& log) : log_(log) {}
+    void dispatchReady() override { log_.push_back("dispatch"); }
+    void wait(std::chrono::nanoseconds) override {
+        log_.push_back("wait");
+        ++waits;
+    }
+    void wakeUp() override { ++wakeUps; }
+    int waits = 0;
+    std::atomic<int> wakeUps{0};
+
+private:
+    std::vector<std::string>& log_;
+};
+
+class ExternalEventLoopTest : public RunLoopTest {
+protected:
+    ExternalEventLoopTest() { loop.setExternalEventLoop(&external); }
+    ~ExternalEventLoopTest() override { loop.setExternalEventLoop(nullptr); }
+    RecordingEventLoop external{ran};
+};
+
+TEST_F(ExternalEventLoopTest, ItsEventsAreDispatchedBeforeAndAfterEachTask) {
+    loop.post([&] { ran.push_back("a"); });
+    loop.post([&] { ran.push_back("b"); });
+    loop.runDue();
+    EXPECT_EQ(ran, (std::vector<std::string>{"dispatch", "a", "dispatch", "b", "dispatch"}));
+    ran.clear();
+    loop.schedule(1, [&] { ran.push_back("later"); });
+    loop.advance(2);
+    EXPECT_EQ(ran, (std::vector<std::string>{"dispatch", "later", "dispatch"}));
+}
+
+TEST_F(ExternalEventLoopTest, AWaitForWorkWaitsInIt) {
+    EXPECT_TRUE(loop.runUntil([&] { return external.waits >= 3; }, 30));
+    EXPECT_EQ(ran[0], "dispatch");
+    EXPECT_EQ(ran[1], "wait");
+}
+
+TEST_F(ExternalEventLoopTest, WorkPostedFromAnotherThreadWakesIt) {
+    std::thread([&] { loop.post([] {}); }).join();
+    EXPECT_GE(external.wakeUps.load(), 1);
+}
+
+TEST_F(ExternalEventLoopTest, WithoutItNothingIsDispatched) {
+    loop.setExternalEventLoop(nullptr);
+    loop.post([&] { ran.push_back("a"); });
+    loop.runDue();
+    EXPECT_EQ(ran, (std::vector<std::string>{"a"}));
 }
 
 }  // namespace

@@ -1,0 +1,361 @@
+#include "platform/webkit/loopback_proxy.h"
+
+#include <gio/gio.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <string>
+
+#include "platform/foundation/log.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/webkit/resource_loader.h"
+
+namespace platform::webkit {
+namespace {
+
+constexpr std::size_t kMaxHead = 64 * 1024;
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y)); });
+}
+
+std::string trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    return std::string(s);
+}
+
+// Fields that belong to one hop (WebKit to us, or us to WebKit), or that the
+// platform's URL loading owns (cookies, the length and coding of a body it
+// has already decoded).
+bool isHopField(std::string_view name) {
+    for (std::string_view hop : {"Connection", "Proxy-Connection", "Keep-Alive", "Proxy-Authorization", "TE", "Trailer",
+                                 "Transfer-Encoding", "Upgrade", "Host", "Content-Length", "Accept-Encoding", "Cookie",
+                                 "Set-Cookie", "Content-Encoding"})
+        if (equalsIgnoringCase(name, hop)) return true;
+    return false;
+}
+
+// A self-signed certificate with its key, made for this process: WebKit's TLS
+// errors policy is to ignore, so it only has to be well formed.
+GTlsCertificate* makeCertificate() {
+    std::string pem;
+    EVP_PKEY* key = EVP_EC_gen("P-256");
+    X509* cert = X509_new();
+    if (key && cert) {
+        X509_set_version(cert, 2);
+        ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
+        X509_gmtime_adj(X509_getm_notBefore(cert), -86400);
+        X509_gmtime_adj(X509_getm_notAfter(cert), 86400L * 365);
+        X509_set_pubkey(cert, key);
+        X509_NAME* name = X509_get_subject_name(cert);
+        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("localhost"), -1, -1, 0);
+        X509_set_issuer_name(cert, name);
+        if (X509_sign(cert, key, EVP_sha256()) > 0) {
+            BIO* out = BIO_new(BIO_s_mem());
+            PEM_write_bio_X509(out, cert);
+            PEM_write_bio_PrivateKey(out, key, nullptr, nullptr, 0, nullptr, nullptr);
+            char* data = nullptr;
+            long size = BIO_get_mem_data(out, &data);
+            pem.assign(data, static_cast<std::size_t>(size));
+            BIO_free(out);
+        }
+    }
+    X509_free(cert);
+    EVP_PKEY_free(key);
+    if (pem.empty()) return nullptr;
+    GError* error = nullptr;
+    GTlsCertificate* certificate = g_tls_certificate_new_from_pem(pem.c_str(), -1, &error);
+    if (!certificate) {
+        NSLog("WebKit: no certificate for https pages: %@", std::string(error->message));
+        g_error_free(error);
+    }
+    return certificate;
+}
+
+struct ParsedRequest {
+    std::string method, target;
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;
+    bool close = false;
+};
+
+}  // namespace
+
+struct LoopbackProxy::Impl {
+    struct Connection;
+
+    GSocketService* service = nullptr;
+    GTlsCertificate* certificate = nullptr;
+    std::uint16_t port = 0;
+    std::map<Connection*, std::shared_ptr<Connection>> connections;
+
+    struct Connection : std::enable_shared_from_this<Connection> {
+        Impl* proxy = nullptr;
+        GIOStream* stream = nullptr;  // the socket, or the TLS connection over it
+        std::string origin;           // "https://host[:port]" inside a CONNECT tunnel
+        bool upgrading = false;       // between a CONNECT and the end of its TLS handshake
+        GCancellable* cancellable = g_cancellable_new();
+        char buffer[16384];
+        std::string input;
+        std::string output;
+        bool busy = false;   // a request is being answered
+        bool closeAfter = false;
+        bool closed = false;
+        Ref<ResourceLoader> loader;
+
+        ~Connection() {
+            g_object_unref(cancellable);
+            if (stream) g_object_unref(stream);
+        }
+
+        // A heap reference for an asynchronous call's user data.
+        gpointer hold() { return new std::shared_ptr<Connection>(shared_from_this()); }
+        static std::shared_ptr<Connection> release(gpointer data) {
+            auto* held = static_cast<std::shared_ptr<Connection>*>(data);
+            std::shared_ptr<Connection> self = std::move(*held);
+            delete held;
+            return self;
+        }
+
+        void read() {
+            GInputStream* in = g_io_stream_get_input_stream(stream);
+            g_input_stream_read_async(in, buffer, sizeof buffer, G_PRIORITY_DEFAULT, cancellable, &Connection::onRead, hold());
+        }
+
+        static void onRead(GObject* source, GAsyncResult* result, gpointer data) {
+            std::shared_ptr<Connection> self = release(data);
+            gssize n = g_input_stream_read_finish(G_INPUT_STREAM(source), result, nullptr);
+            if (self->closed) return;
+            if (n <= 0) {
+                self->close();
+                return;
+            }
+            self->input.append(self->buffer, static_cast<std::size_t>(n));
+            self->next();
+            if (!self->closed && !self->upgrading) self->read();
+        }
+
+        // Takes the next whole request from the input, when nothing is being answered.
+        void next() {
+            if (busy || closed) return;
+            std::size_t headEnd = input.find("\r\n\r\n");
+            if (headEnd == std::string::npos) {
+                if (input.size() > kMaxHead) close();
+                return;
+            }
+            ParsedRequest request;
+            std::string_view head(input.data(), headEnd);
+            std::size_t lineEnd = head.find("\r\n");
+            std::string_view line = head.substr(0, lineEnd);
+            std::size_t a = line.find(' '), b = line.rfind(' ');
+            if (a == std::string_view::npos || b <= a) {
+                close();
+                return;
+            }
+            request.method = std::string(line.substr(0, a));
+            request.target = std::string(line.substr(a + 1, b - a - 1));
+            std::size_t length = 0;
+            for (std::size_t pos = lineEnd; pos != std::string_view::npos && pos < head.size();) {
+                std::size_t start = pos + 2;
+                std::size_t end = head.find("\r\n", start);
+                std::string_view field = head.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+                pos = end;
+                std::size_t colon = field.find(':');
+                if (colon == std::string_view::npos) continue;
+                std::string name = trim(field.substr(0, colon)), value = trim(field.substr(colon + 1));
+                if (equalsIgnoringCase(name, "Content-Length")) length = std::strtoull(value.c_str(), nullptr, 10);
+                if ((equalsIgnoringCase(name, "Connection") || equalsIgnoringCase(name, "Proxy-Connection")) &&
+                    equalsIgnoringCase(value, "close"))
+                    request.close = true;
+                request.headers.emplace_back(std::move(name), std::move(value));
+            }
+            if (input.size() < headEnd + 4 + length) return;
+            request.body = input.substr(headEnd + 4, length);
+            input.erase(0, headEnd + 4 + length);
+            if (request.method == "CONNECT") {
+                tunnel(request.target);
+                return;
+            }
+            busy = true;
+            closeAfter = request.close;
+            std::weak_ptr<Connection> weak = weak_from_this();
+            // Started on the run loop's turn, never inside a GLib dispatch.
+            RunLoop::main().post([weak, request = std::move(request)] {
+                if (auto self = weak.lock(); self && !self->closed) self->load(request);
+            });
+        }
+
+        void load(const ParsedRequest& parsed) {
+            Ref<NSURL> url;
+            if (!origin.empty() && parsed.target.rfind("/", 0) == 0) url = NSURL::URLWithString(origin + parsed.target);
+            else if (origin.empty() && parsed.target.rfind("http://", 0) == 0) url = NSURL::URLWithString(parsed.target);
+            if (!url) {
+                close();
+                return;
+            }
+            Ref<NSURLRequest> request = NSMutableURLRequest::requestWithURL(url.get());
+            auto* r = as<NSMutableURLRequest>(request.get());
+            r->setHTTPMethod(parsed.method);
+            for (const auto& [name, value] : parsed.headers)
+                if (!isHopField(name)) r->setValueForHTTPHeaderField(value, name);
+            if (!parsed.body.empty()) r->setHTTPBody(Data(parsed.body.begin(), parsed.body.end()));
+            std::weak_ptr<Connection> weak = weak_from_this();
+            loader = ResourceLoader::start(
+                request.get(),
+                [weak](const LoadResult& result) {
+                    if (auto self = weak.lock()) self->answer(result);
+                },
+                [](NSURLRequest*) { return false; }, ResourceLoader::Refusal::Answer);
+        }
+
+        void answer(const LoadResult& result) {
+            loader = nullptr;
+            if (closed) return;
+            if (result.error || !result.response) {
+                close();
+                return;
+            }
+            std::string head;
+            if (auto* http = as<NSHTTPURLResponse>(result.response.get())) {
+                head = "HTTP/1.1 " + std::to_string(http->statusCode()) + " " +
+                       NSHTTPURLResponse::localizedStringForStatusCode(http->statusCode()) + "\r\n";
+                for (const auto& [name, value] : http->allHeaderFields().dictionary())
+                    if (!isHopField(name) && value.isString()) head += name + ": " + value.string() + "\r\n";
+            } else {
+                head = "HTTP/1.1 200 OK\r\n";
+                std::string type = result.response->MIMEType().empty() ? "application/octet-stream" : result.response->MIMEType();
+                if (!result.response->textEncodingName().empty()) type += "; charset=" + result.response->textEncodingName();
+                head += "Content-Type: " + type + "\r\n";
+            }
+            head += "Content-Length: " + std::to_string(result.body.size()) + "\r\n";
+            if (closeAfter) head += "Connection: close\r\n";
+            output = head + "\r\n";
+            output.append(result.body.begin(), result.body.end());
+            write();
+        }
+
+        void write() {
+            GOutputStream* out = g_io_stream_get_output_stream(stream);
+            g_output_stream_write_all_async(out, output.data(), output.size(), G_PRIORITY_DEFAULT, cancellable, &Connection::onWritten, hold());
+        }
+
+        // CONNECT host:port: the tunnel is ours to end, as the host's server
+        // with the process's certificate, and its requests load as https.
+        void tunnel(const std::string& authority) {
+            if (!proxy->certificate || !origin.empty()) {
+                close();
+                return;
+            }
+            origin = "https://" + (authority.ends_with(":443") ? authority.substr(0, authority.size() - 4) : authority);
+            busy = true;
+            upgrading = true;
+            output = "HTTP/1.1 200 Connection Established\r\n\r\n";
+            write();
+        }
+
+        void startTls() {
+            GError* error = nullptr;
+            GIOStream* tls = g_tls_server_connection_new(stream, proxy->certificate, &error);
+            if (!tls) {
+                g_error_free(error);
+                close();
+                return;
+            }
+            g_object_unref(stream);
+            stream = tls;
+            input.clear();
+            g_tls_connection_handshake_async(G_TLS_CONNECTION(tls), G_PRIORITY_DEFAULT, cancellable, &Connection::onHandshake, hold());
+        }
+
+        static void onHandshake(GObject* source, GAsyncResult* result, gpointer data) {
+            std::shared_ptr<Connection> self = release(data);
+            gboolean ok = g_tls_connection_handshake_finish(G_TLS_CONNECTION(source), result, nullptr);
+            if (self->closed) return;
+            if (!ok) {
+                self->close();
+                return;
+            }
+            self->upgrading = false;
+            self->busy = false;
+            self->read();
+        }
+
+        static void onWritten(GObject* source, GAsyncResult* result, gpointer data) {
+            std::shared_ptr<Connection> self = release(data);
+            gboolean ok = g_output_stream_write_all_finish(G_OUTPUT_STREAM(source), result, nullptr, nullptr);
+            if (self->closed) return;
+            self->output.clear();
+            if (ok && self->upgrading) {
+                self->startTls();
+                return;
+            }
+            self->busy = false;
+            if (!ok || self->closeAfter) {
+                self->close();
+                return;
+            }
+            self->next();
+        }
+
+        void close() {
+            if (closed) return;
+            closed = true;
+            if (Ref<ResourceLoader> pending = std::move(loader)) pending->cancel();
+            g_cancellable_cancel(cancellable);
+            g_io_stream_close(stream, nullptr, nullptr);
+            std::shared_ptr<Connection> keep = shared_from_this();
+            proxy->connections.erase(this);
+        }
+    };
+
+    static gboolean onIncoming(GSocketService*, GSocketConnection* socket, GObject*, gpointer data) {
+        auto* impl = static_cast<Impl*>(data);
+        auto connection = std::make_shared<Connection>();
+        connection->proxy = impl;
+        connection->stream = G_IO_STREAM(g_object_ref(socket));
+        impl->connections[connection.get()] = connection;
+        connection->read();
+        return TRUE;
+    }
+};
+
+LoopbackProxy::LoopbackProxy() : impl_(std::make_unique<Impl>()) {
+    impl_->certificate = makeCertificate();
+    impl_->service = g_socket_service_new();
+    GInetAddress* loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
+    GSocketAddress* address = g_inet_socket_address_new(loopback, 0);
+    GSocketAddress* effective = nullptr;
+    GError* error = nullptr;
+    if (g_socket_listener_add_address(G_SOCKET_LISTENER(impl_->service), address, G_SOCKET_TYPE_STREAM, G_SOCKET_PROTOCOL_TCP,
+                                      nullptr, &effective, &error)) {
+        impl_->port = g_inet_socket_address_get_port(G_INET_SOCKET_ADDRESS(effective));
+        g_object_unref(effective);
+        g_signal_connect(impl_->service, "incoming", G_CALLBACK(&Impl::onIncoming), impl_.get());
+        g_socket_service_start(impl_->service);
+    } else {
+        NSLog("WebKit: the loopback proxy cannot listen: %@", std::string(error->message));
+        g_error_free(error);
+    }
+    g_object_unref(address);
+    g_object_unref(loopback);
+}
+
+LoopbackProxy::~LoopbackProxy() {
+    g_socket_service_stop(impl_->service);
+    g_socket_listener_close(G_SOCKET_LISTENER(impl_->service));
+    g_signal_handlers_disconnect_by_data(impl_->service, impl_.get());
+    g_object_unref(impl_->service);
+    auto connections = impl_->connections;
+    for (auto& [raw, connection] : connections) connection->close();
+    if (impl_->certificate) g_object_unref(impl_->certificate);
+}
+
+std::uint16_t LoopbackProxy::port() const { return impl_->port; }
+
+}  // namespace platform::webkit

@@ -1,0 +1,39 @@
+// An HTTP/1.1 proxy on 127.0.0.1 (a free port) through which WebKit makes
+// every load of its pages: each request it receives is answered through the
+// platform's URL loading (URL protocol classes, then the transport), so pages
+// keep their real URLs and origins while the app sees and serves every load.
+//
+// It is served from GLib's main context on the main thread, without ever
+// blocking it: sockets are read and written asynchronously, and each load is
+// started on the main run loop's next turn, so no URL protocol class or
+// transport is entered from inside a WebKit signal or a wait for a script.
+// A redirect is handed to WebKit, which follows it as a new navigation; a
+// failed load closes the connection unanswered, so the page sees a network
+// error. Cookies are the platform's: WebKit's own are neither sent nor kept.
+// "https" arrives as CONNECT: the proxy ends the tunnel itself with a
+// self-signed certificate of the process (WebKit is set to ignore TLS
+// errors) and loads the requests inside it as https URLs.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+namespace platform::webkit {
+
+class LoopbackProxy {
+public:
+    LoopbackProxy();
+    ~LoopbackProxy();
+    LoopbackProxy(const LoopbackProxy&) = delete;
+    LoopbackProxy& operator=(const LoopbackProxy&) = delete;
+
+    // The port it listens on; 0 when it could not listen.
+    std::uint16_t port() const;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform::webkit

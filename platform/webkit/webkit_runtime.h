@@ -1,0 +1,22 @@
+// What WebKit needs once per process, made on first use on the main thread:
+// a display (an Xvfb of the process's own, on a free display number, when
+// DISPLAY is unset; ended with the process), GTK without the accessibility
+// bridge, the main run loop driving GLib's main context (so WebKit's signals
+// arrive in the run loop's order), the loopback proxy every page loads
+// through, and one web context: ephemeral (nothing kept on disk), WebKit's
+// caches off, TLS errors ignored, and a memory limit for each web process.
+// What GTK and the libraries under it keep on disk goes to a temporary
+// folder of the process, removed at exit.
+#pragma once
+
+typedef struct _WebKitWebContext WebKitWebContext;
+
+namespace platform::webkit::runtime {
+
+// The process's web context; null when WebKit cannot start (no display).
+WebKitWebContext* context();
+
+// Each web process is ended by WebKit past this many megabytes.
+inline constexpr unsigned kWebProcessMemoryLimitMB = 512;
+
+}  // namespace platform::webkit::runtime

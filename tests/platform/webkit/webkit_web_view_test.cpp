@@ -1,0 +1,439 @@
+// UIWebView on WebKit, as a device's web view behaves: pages that use the web
+// platform, page time on the virtual clock, the navigation policy with the
+// frame that asks, synchronous evaluation, a hung page, loads through URL
+// loading, and real pixels. Every load goes through the scripted transport
+// (or a URL protocol class), so nothing leaves the process but to the
+// loopback proxy. Waits on WebKit's web process are bounded generously in
+// real time; page time moves only with the virtual clock.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/log.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/network/transport.h"
+#include "platform/network/url_protocol.h"
+#include "platform/testing/test_environment.h"
+#include "platform/uikit/alert_sheets.h"
+#include "platform/uikit/graphics.h"
+#include "platform/webkit/web_view.h"
+#include "platform/webkit/webkit_page_engine.h"
+
+namespace platform {
+namespace {
+
+constexpr double kBound = 60;  // real seconds: a loaded machine under the sanitizers
+constexpr const char* kPage = "http://ads.test/page.html";
+
+// Writes down every delegate call; refuses "pmsg" and every URL in `refuse`.
+class Recorder : public NSObject {
+public:
+    std::vector<std::string> calls;
+    std::vector<std::string> refuse;
+    int finishes = 0;
+    int failures = 0;
+    int starts = 0;
+};
+
+void registerRecorder() {
+    ClassBuilder<Recorder>("TestWebKitViewDelegate", "NSObject")
+        .method(sel::webView_shouldStartLoadWithRequest_navigationType_,
+                [](id self, id, id request, long long type) {
+                    auto* recorder = as<Recorder>(self);
+                    auto* r = as<NSURLRequest>(request);
+                    std::string url = r->URL()->absoluteString();
+                    std::string main = r->mainDocumentURL() ? r->mainDocumentURL()->absoluteString() : "-";
+                    recorder->calls.push_back("should " + std::to_string(type) + " " + url + " in " + main);
+                    return url.rfind("pmsg:", 0) != 0 &&
+                           std::find(recorder->refuse.begin(), recorder->refuse.end(), url) == recorder->refuse.end();
+                })
+        .method(sel::webViewDidStartLoad_,
+                [](id self, id) {
+                    as<Recorder>(self)->calls.push_back("start");
+                    ++as<Recorder>(self)->starts;
+                })
+        .method(sel::webViewDidFinishLoad_,
+                [](id self, id) {
+                    as<Recorder>(self)->calls.push_back("finish");
+                    ++as<Recorder>(self)->finishes;
+                })
+        .method(sel::webView_didFailLoadWithError_, [](id self, id, id error) {
+            as<Recorder>(self)->calls.push_back("fail " + std::to_string(as<NSError>(error)->code()));
+            ++as<Recorder>(self)->failures;
+        });
+}
+
+// The URL protocol class of these tests: answers "/api/*" with the request's
+// method and path, and "*/mraid.js" with a script, noting each referer.
+std::mutex protocolMutex;
+std::vector<std::string> protocolLoads;
+
+void answer(id self, const std::string& type, const std::string& body) {
+    auto* protocol = as<NSURLProtocol>(self);
+    HeaderFields headers;
+    headers.set("Content-Type", &type);
+    auto response = NSHTTPURLResponse::make(protocol->request()->URL(), 200, headers);
+    sel::URLProtocol_didReceiveResponse_cacheStoragePolicy_(protocol->client(), self, response.get(), NSURLCacheStorageNotAllowed);
+    sel::URLProtocol_didLoadData_(protocol->client(), self, Value(Data(body.begin(), body.end())));
+    sel::URLProtocolDidFinishLoading_(protocol->client(), self);
+}
+
+void registerProtocol() {
+    ClassBuilder<NSURLProtocol>::inheritingType("TestWebKitProtocol", "NSURLProtocol")
+        .classMethod(sel::canInitWithRequest_,
+                     [](id, id request) {
+                         const std::string& path = as<NSURLRequest>(request)->URL()->path();
+                         return path.rfind("/api/", 0) == 0 || path.ends_with("/mraid.js");
+                     })
+        .method(sel::startLoading,
+                [](id self) {
+                    NSURLRequest* request = as<NSURLProtocol>(self)->request();
+                    const std::string* referer = request->valueForHTTPHeaderField("Referer");
+                    {
+                        std::lock_guard lock(protocolMutex);
+                        protocolLoads.push_back(request->HTTPMethod() + " " + request->URL()->absoluteString() + " from " +
+                                                (referer ? *referer : "-"));
+                    }
+                    if (request->URL()->path().ends_with("/mraid.js"))
+                        answer(self, "application/javascript", "window.mraid = { getState: function () { return 'default'; } };");
+                    else
+                        answer(self, "text/plain", request->HTTPMethod() + " " + request->URL()->path());
+                })
+        .method(sel::stopLoading, [](id) {});
+    NSURLProtocol::registerClass(objc_getClass("TestWebKitProtocol"));
+}
+
+std::vector<std::string> takeProtocolLoads() {
+    std::lock_guard lock(protocolMutex);
+    return std::exchange(protocolLoads, {});
+}
+
+class WebKitWebView : public ::testing::Test {
+protected:
+    WebKitWebView() {
+        webkit::WebKitPageEngine::install();
+        registerRecorder();
+        network::setTransport(transport);
+        view = UIView::make<UIWebView>("UIWebView", Rect(0, 0, 320, 480));
+        recorder = as<Recorder>(newObject("TestWebKitViewDelegate").get());
+        sel::setDelegate_(view.get(), recorder.get());
+    }
+    ~WebKitWebView() override {
+        sel::setDelegate_(view.get(), nullptr);
+        view = nullptr;
+        RunLoop::main().runDue();
+        webkit::setPageEngineFactory(nullptr);
+    }
+
+    void serve(const std::string& url, const std::string& body, std::string type = "text/html") {
+        transport->answer(url, ScriptedTransport::Script{200, {{"Content-Type", type}}, {body}});
+    }
+    void loadURL(const std::string& url) {
+        sel::loadRequest_(view.get(), NSURLRequest::requestWithURL(NSURL::URLWithString(url).get()).get());
+    }
+    void loadHTML(const std::string& html, const std::string& url = kPage) {
+        sel::loadHTMLString_baseURL_(view.get(), Value(html), NSURL::URLWithString(url).get());
+    }
+    // Serves `html` as the page and loads it by its URL, through the proxy.
+    void open(const std::string& html) {
+        serve(kPage, html);
+        loadURL(kPage);
+        waitForFinish();
+    }
+    std::string eval(const std::string& script) {
+        return sel::stringByEvaluatingJavaScriptFromString_(view.get(), Value(script)).string();
+    }
+    bool waitFor(const std::function<bool()>& done) { return RunLoop::main().runUntil(done, kBound); }
+    void waitForFinish(int finishes = 1) {
+        ASSERT_TRUE(waitFor([&] { return recorder->finishes >= finishes; })) << dump();
+    }
+    bool requested(const std::string& load) {
+        auto log = transport->log();
+        return std::find(log.begin(), log.end(), load) != log.end();
+    }
+    std::string dump() const {
+        std::string out;
+        for (auto& c : recorder->calls) out += c + "\n";
+        for (auto& l : transport->log()) out += "transport: " + l + "\n";
+        return out;
+    }
+    std::vector<std::string> takeCalls() { return std::exchange(recorder->calls, {}); }
+    std::vector<std::string> navigationsAsked() const {
+        std::vector<std::string> asked;
+        for (auto& c : recorder->calls)
+            if (c.rfind("should", 0) == 0) asked.push_back(c);
+        return asked;
+    }
+
+    testing::TestEnvironment env;
+    std::shared_ptr<ScriptedTransport> transport = std::make_shared<ScriptedTransport>();
+    Ref<UIWebView> view;
+    Ref<Recorder> recorder;
+};
+
+// --- pages that use the web platform ------------------------------------------------------------
+
+struct PageCase {
+    const char* name;
+    const char* html;
+    const char* check;     // a script whose answer becomes `expected` once the page has done its part
+    const char* expected;
+    const char* transportLoad = nullptr;  // a load the transport must see
+};
+
+void PrintTo(const PageCase& c, std::ostream* os) { *os << c.name; }
+
+class WebKitPages : public WebKitWebView, public ::testing::WithParamInterface<PageCase> {};
+
+TEST_P(WebKitPages, RunAsOnADevice) {
+    const PageCase& c = GetParam();
+    serve("http://ads.test/pixel.png", "", "image/png");
+    serve("http://ads.test/beacon.gif", "", "image/gif");
+    serve("http://ads.test/frame.html", "<body>inner</body>");
+    open(c.html);
+    EXPECT_TRUE(waitFor([&] { return eval(c.check) == c.expected; })) << c.check << " = " << eval(c.check) << "\n" << dump();
+    if (c.transportLoad) {
+        EXPECT_TRUE(waitFor([&] { return requested(c.transportLoad); })) << dump();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WebKitPages,
+    ::testing::Values(
+        PageCase{"DocumentWrite",
+                 "<script>document.write('<a id=\"l\" href=\"next.html\">x</a><img id=\"i\" src=\"pixel.png\">')</script>",
+                 "!!document.getElementById('l') && !!document.getElementById('i')", "true", "GET http://ads.test/pixel.png"},
+        PageCase{"NodeListAndHTMLCollectionPatched",
+                 "<p id=\"p1\"></p><script>NodeList.prototype.tag = function () { return 'n'; };"
+                 "HTMLCollection.prototype.first = function () { return this[0].id; };"
+                 "window.r = document.querySelectorAll('p').tag() + document.getElementsByTagName('p').first();</script>",
+                 "window.r", "np1"},
+        PageCase{"ImageConstructor", "<script>var i = new Image(); i.src = 'http://ads.test/beacon.gif';</script>", "1", "1",
+                 "GET http://ads.test/beacon.gif"},
+        PageCase{"StylesheetRule", "<style>#b { color: rgb(1, 2, 3) }</style><div id=\"b\">b</div>",
+                 "getComputedStyle(document.getElementById('b')).color", "rgb(1, 2, 3)"},
+        PageCase{"Layout", "<style>#s { width: 120px; height: 30px }</style><div id=\"s\"></div>",
+                 "var s = document.getElementById('s'); s.offsetWidth + ',' + s.getBoundingClientRect().height", "120,30"},
+        PageCase{"ES2015AndModule",
+                 "<script>class A { constructor() { this.f = () => 7; } } window.r = new A().f();</script>"
+                 "<script type=\"module\">window.m = `mod`;</script>",
+                 "String(window.r) + window.m", "7mod"},
+        PageCase{"IframeThroughTheTransport", "<iframe src=\"http://ads.test/frame.html\"></iframe>",
+                 "frames[0].document.body ? frames[0].document.body.textContent : ''", "inner", "GET http://ads.test/frame.html"},
+        PageCase{"CreateHTMLDocument",
+                 "<script>var d = document.implementation.createHTMLDocument(''); d.body.innerHTML = '<b>1</b>';"
+                 "window.r = d.body.firstChild.textContent;</script>",
+                 "window.r", "1"}),
+    [](const ::testing::TestParamInfo<PageCase>& info) { return std::string(info.param.name); });
+
+TEST_F(WebKitWebView, AnIframeLoadsWithThePageAsReferer) {
+    serve("http://ads.test/frame.html", "<body>inner</body>");
+    open("<iframe src=\"http://ads.test/frame.html\"></iframe>");
+    ASSERT_TRUE(waitFor([&] { return requested("GET http://ads.test/frame.html"); })) << dump();
+    for (const Ref<NSURLRequest>& request : transport->requests())
+        if (request->URL()->absoluteString() == "http://ads.test/frame.html") {
+            const std::string* referer = request->valueForHTTPHeaderField("Referer");
+            ASSERT_TRUE(referer);
+            EXPECT_EQ(*referer, kPage);
+        }
+}
+
+TEST_F(WebKitWebView, AlertShowsTheTextAndThePageGoesOn) {
+    open("<script>alert('x'); window.flag = 'after';</script>");
+    EXPECT_EQ(eval("window.flag"), "after");
+    ASSERT_TRUE(waitFor([] { return !UIAlertView::visibleAlerts().empty(); }));
+    Ref<UIAlertView> alert = UIAlertView::visibleAlerts()[0];
+    EXPECT_EQ(alert->message_.stringOr(""), "x");
+    ASSERT_EQ(alert->buttonTitles_.size(), 1u);
+    EXPECT_EQ(alert->buttonTitles_[0].stringOr(""), "OK");
+    EXPECT_EQ(eval("String(confirm('sure?'))"), "false");
+}
+
+TEST_F(WebKitWebView, XMLHttpRequestAndFetchAreAnsweredByAURLProtocolClass) {
+    registerProtocol();
+    open("<script>var x = new XMLHttpRequest(); x.open('GET', '/api/xhr'); x.onload = function () { window.xhr = x.responseText; };"
+         "x.send(); fetch('/api/fetch', { method: 'POST', body: 'b' }).then(function (r) { return r.text(); })"
+         ".then(function (t) { window.fetched = t; });</script>");
+    EXPECT_TRUE(waitFor([&] { return eval("window.xhr + '|' + window.fetched") == "GET /api/xhr|POST /api/fetch"; }))
+        << eval("window.xhr + '|' + window.fetched");
+    auto loads = takeProtocolLoads();
+    EXPECT_NE(std::find(loads.begin(), loads.end(), "GET http://ads.test/api/xhr from http://ads.test/page.html"), loads.end());
+    NSURLProtocol::unregisterClass(objc_getClass("TestWebKitProtocol"));
+}
+
+TEST_F(WebKitWebView, EveryPageGetsMraidJsFromTheInterceptorWithItsReferer) {
+    registerProtocol();
+    const char* page = "<script src=\"http://ads.test/sdk/mraid.js\"></script>";
+    open(page);
+    EXPECT_EQ(eval("mraid.getState()"), "default");
+    serve("http://ads.test/second.html", page);
+    loadURL("http://ads.test/second.html");
+    waitForFinish(2);
+    EXPECT_EQ(eval("mraid.getState()"), "default");
+    EXPECT_EQ(takeProtocolLoads(), (std::vector<std::string>{"GET http://ads.test/sdk/mraid.js from http://ads.test/page.html",
+                                                             "GET http://ads.test/sdk/mraid.js from http://ads.test/second.html"}));
+    NSURLProtocol::unregisterClass(objc_getClass("TestWebKitProtocol"));
+}
+
+TEST_F(WebKitWebView, PageURLAndLoadOrderAreTheRequests) {
+    open("<p>x</p>");
+    EXPECT_EQ(takeCalls(), (std::vector<std::string>{"should 5 " + std::string(kPage) + " in " + kPage, "start", "finish"}));
+    EXPECT_EQ(eval("location.href + ' ' + document.URL + ' ' + location.origin"),
+              std::string(kPage) + " " + kPage + " http://ads.test");
+    loadHTML("<p>y</p>", "http://base.test/dir/");
+    waitForFinish(2);
+    EXPECT_EQ(eval("location.href"), "http://base.test/dir/");
+    EXPECT_EQ(eval("navigator.userAgent"), webkit::userAgent());
+    auto requests = transport->requests();
+    ASSERT_FALSE(requests.empty());
+    const std::string* agent = requests[0]->valueForHTTPHeaderField("User-Agent");
+    ASSERT_TRUE(agent);
+    EXPECT_EQ(*agent, webkit::userAgent());
+}
+
+TEST_F(WebKitWebView, AnHttpsPageAndItsImageLoadThroughTheTransport) {
+    serve("https://secure.test/page.html", "<img id=\"i\" src=\"/pixel.png\">");
+    serve("https://secure.test/pixel.png", "", "image/png");
+    loadURL("https://secure.test/page.html");
+    waitForFinish();
+    EXPECT_EQ(eval("location.href + ' ' + location.origin"), "https://secure.test/page.html https://secure.test");
+    EXPECT_TRUE(waitFor([&] { return requested("GET https://secure.test/pixel.png"); })) << dump();
+}
+
+TEST_F(WebKitWebView, AHiddenZeroSizedViewRunsItsPageAndAHugeOneIsCapped) {
+    sel::setFrame_(view.get(), Rect(0, 0, 0, 0));
+    open("<script>window.ran = 'yes';</script>");
+    EXPECT_EQ(eval("window.ran + ' ' + innerWidth + 'x' + innerHeight"), "yes 1x1");
+    sel::setFrame_(view.get(), Rect(0, 0, 10000, 300));
+    EXPECT_TRUE(waitFor([&] { return eval("innerWidth + 'x' + innerHeight") == "4096x300"; })) << eval("innerWidth + 'x' + innerHeight");
+}
+
+// --- page time ------------------------------------------------------------------------------------
+
+TEST_F(WebKitWebView, ATimeoutFiresWhenTheVirtualClockPassesIt) {
+    open("<script>setTimeout(function () { window.fired = 'yes'; }, 30000);</script>");
+    RunLoop::main().advance(29.9);
+    EXPECT_EQ(eval("String(window.fired)"), "undefined");
+    RunLoop::main().advance(0.1);
+    EXPECT_EQ(eval("String(window.fired)"), "yes");
+}
+
+TEST_F(WebKitWebView, AnIntervalTicksWithTheClock) {
+    open("<script>window.ticks = 0; setInterval(function () { window.ticks++; }, 1000);</script>");
+    for (int i = 1; i <= 3; ++i) {
+        RunLoop::main().advance(1);
+        EXPECT_EQ(eval("window.ticks"), std::to_string(i));
+    }
+}
+
+TEST_F(WebKitWebView, DateNowIsTheVirtualClock) {
+    open("<p>x</p>");
+    RunLoop::main().advance(12.5);
+    long long now = std::llround(clock::now().unix() * 1000);
+    EXPECT_EQ(eval("Date.now()"), std::to_string(now));
+    EXPECT_EQ(eval("new Date().getTime()"), std::to_string(now));
+}
+
+// --- navigation policy ----------------------------------------------------------------------------
+
+TEST_F(WebKitWebView, ATappedLinkAsksAsLinkClicked) {
+    recorder->refuse.push_back("http://ads.test/landing.html");
+    open("<a id=\"a\" href=\"landing.html\">go</a>");
+    takeCalls();
+    eval("document.getElementById('a').click()");
+    ASSERT_TRUE(waitFor([&] { return !navigationsAsked().empty(); }));
+    EXPECT_EQ(navigationsAsked()[0], "should 0 http://ads.test/landing.html in http://ads.test/landing.html");
+}
+
+TEST_F(WebKitWebView, APageTimersNavigationAsksAsOtherAndARefusalLoadsNothing) {
+    open("<p id=\"here\">here</p><script>setTimeout(function () { location = 'pmsg://sdk/fromTimer'; }, 1000);</script>");
+    takeCalls();
+    RunLoop::main().advance(1);
+    ASSERT_TRUE(waitFor([&] { return !navigationsAsked().empty(); })) << dump();
+    EXPECT_EQ(navigationsAsked()[0], "should 5 pmsg://sdk/fromTimer in pmsg://sdk/fromTimer");
+    RunLoop::main().runUntil([] { return false; }, 0.3);
+    EXPECT_EQ(eval("document.getElementById('here').textContent"), "here");
+    EXPECT_EQ(takeCalls().size(), 1u);
+}
+
+TEST_F(WebKitWebView, AnIframesNavigationAsksWithThePageAsMainDocument) {
+    serve("http://ads.test/frame.html", "<body>inner</body>");
+    open("<iframe src=\"http://ads.test/frame.html\"></iframe>");
+    auto asked = navigationsAsked();
+    EXPECT_NE(std::find(asked.begin(), asked.end(), "should 5 http://ads.test/frame.html in " + std::string(kPage)), asked.end())
+        << dump();
+}
+
+TEST_F(WebKitWebView, TheDelegateHearsAScriptsNavigationAfterTheEvaluationReturns) {
+    open("<p>x</p>");
+    takeCalls();
+    EXPECT_EQ(eval("location.href = 'pmsg://sdk/one'; 'r'"), "r");
+    EXPECT_EQ(eval("2"), "2");
+    EXPECT_TRUE(navigationsAsked().empty());
+    ASSERT_TRUE(waitFor([&] { return !navigationsAsked().empty(); }));
+    EXPECT_EQ(navigationsAsked()[0], "should 5 pmsg://sdk/one in pmsg://sdk/one");
+}
+
+// --- evaluation -------------------------------------------------------------------------------------
+
+TEST_F(WebKitWebView, EvaluationAnswersText) {
+    open("<p>x</p>");
+    const std::pair<const char*, const char*> cases[] = {
+        {"1 + 1", "2"}, {"1.5", "1.5"}, {"'a' + 'b'", "ab"}, {"true", "true"}, {"undefined", ""},
+        {"null", ""},   {"({})", ""},   {"throw new Error('boom')", ""},
+    };
+    for (auto [script, expected] : cases) EXPECT_EQ(eval(script), expected) << script;
+}
+
+TEST_F(WebKitWebView, AHungPageAnswersEmptyFailsOnceAndTheNextLoadWorks) {
+    loadHTML("<script>while (true) {}</script>");
+    ASSERT_TRUE(waitFor([&] { return recorder->starts == 1; }));
+    bool appTurned = false;
+    RunLoop::main().schedule(0, [&] { appTurned = true; });
+    // Scripts answer until the page's own script has begun its loop; from
+    // then on each answers "" at the bound (with room for a slow machine).
+    auto began = std::chrono::steady_clock::now();
+    ASSERT_TRUE(waitFor([&] {
+        began = std::chrono::steady_clock::now();
+        return eval("document.title = 'x'; 1").empty();
+    }));
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::duration<double>(kBound));
+    EXPECT_TRUE(log::contains("no answer within 2 s: document.title = 'x'; 1"));
+    ASSERT_TRUE(waitFor([&] { return recorder->failures == 1; })) << dump();
+    EXPECT_TRUE(appTurned);
+    loadHTML("<p>ok</p>");
+    waitForFinish();
+    EXPECT_EQ(eval("document.body.textContent"), "ok");
+    EXPECT_EQ(recorder->failures, 1);
+}
+
+// --- pixels -------------------------------------------------------------------------------------------
+
+TEST_F(WebKitWebView, RenderInContextDrawsWebKitsPixels) {
+    sel::setFrame_(view.get(), Rect(0, 0, 200, 100));
+    open("<body style=\"margin:0;background:#fff\"><div style=\"position:absolute;left:10px;top:10px;width:100px;"
+         "height:50px;background:#f00\"></div></body>");
+    auto context = CGBitmapContextCreate(nullptr, 200, 100, 8, 0, CGColorSpaceCreateDeviceRGB(), kCGImageAlphaPremultipliedLast);
+    auto pixel = [&](int x, int y) {
+        const auto* p = static_cast<const std::uint8_t*>(CGBitmapContextGetData(context)) + y * 200 * 4 + x * 4;
+        return std::vector<int>{p[0], p[1], p[2]};
+    };
+    // WebKit paints on its own schedule after the load: the red shows up.
+    ASSERT_TRUE(waitFor([&] {
+        sel::renderInContext_(sel::layer(view.get()).get(), context.get());
+        return pixel(60, 35) == std::vector<int>{255, 0, 0};
+    }));
+    EXPECT_EQ(pixel(10, 10), (std::vector<int>{255, 0, 0}));
+    EXPECT_EQ(pixel(109, 59), (std::vector<int>{255, 0, 0}));
+    EXPECT_EQ(pixel(5, 5), (std::vector<int>{255, 255, 255}));
+    EXPECT_EQ(pixel(110, 35), (std::vector<int>{255, 255, 255}));
+    EXPECT_EQ(pixel(150, 80), (std::vector<int>{255, 255, 255}));
+}
+
+}  // namespace
+}  // namespace platform
