@@ -965,6 +965,9 @@ inline constexpr Sel<void(id, Value, Value)> openPublisherToolbar_withAdContent_
 
 // --- YBXBannerView and YBXInterstitial, the public ads ------------------------------------------------
 inline constexpr Sel<void(id, YBXAdSize)> commonInitWithAdSize_{"commonInitWithAdSize:"};
+// The in-app purchase delegate of the banner, the interstitial and the slot.
+inline constexpr Sel<Ref<Object>(id)> inAppPurchaseDelegate{"inAppPurchaseDelegate"};
+inline constexpr Sel<void(id, id)> setInAppPurchaseDelegate_{"setInAppPurchaseDelegate:"};
 inline constexpr Sel<void(id, bool)> setCreatedOnMediationRequest_{"setCreatedOnMediationRequest:"};
 inline constexpr Sel<Ref<Object>(id)> adView{"adView"};
 inline constexpr Sel<void(id, id)> setAdView_{"setAdView:"};

@@ -104,8 +104,6 @@ inline constexpr Sel<Ref<Object>(id, YBXAdSize, Point)> initWithAdSize_origin_{"
 inline constexpr Sel<Ref<Object>(id, Rect, YBXAdSize)> initWithFrame_adSize_{"initWithFrame:adSize:"};
 inline constexpr Sel<YBXAdSize(id)> adSize{"adSize"};
 inline constexpr Sel<void(id, YBXAdSize)> setAdSize_{"setAdSize:"};
-inline constexpr Sel<Ref<Object>(id)> inAppPurchaseDelegate{"inAppPurchaseDelegate"};
-inline constexpr Sel<void(id, id)> setInAppPurchaseDelegate_{"setInAppPurchaseDelegate:"};
 inline constexpr Sel<Value(id)> adNetworkClassName{"adNetworkClassName"};
 inline constexpr Sel<bool(id)> hasAutoRefreshed{"hasAutoRefreshed"};
 inline constexpr Sel<Ref<Object>(id)> mediatedAdView{"mediatedAdView"};
@@ -150,6 +148,7 @@ inline constexpr Sel<void(id, Value)> addKeyword_{"addKeyword:"};
 inline constexpr Sel<Value(id)> contentURL{"contentURL"};
 inline constexpr Sel<void(id, Value)> setContentURL_{"setContentURL:"};
 inline constexpr Sel<void(id, bool)> tagForChildDirectedTreatment_{"tagForChildDirectedTreatment:"};
+// A bool number, or nil until the publisher sets it.
 inline constexpr Sel<void(id, Value)> setChildDirectedTreatment_{"setChildDirectedTreatment:"};
 inline constexpr Sel<void(id, id)> registerAdNetworkExtras_{"registerAdNetworkExtras:"};
 inline constexpr Sel<Ref<Object>(id, id)> adNetworkExtrasFor_{"adNetworkExtrasFor:"};
@@ -178,7 +177,7 @@ inline constexpr Sel<Value(id)> advertiser{"advertiser"};
 inline constexpr Sel<Value(id)> store{"store"};
 inline constexpr Sel<Value(id)> price{"price"};
 inline constexpr Sel<Value(id)> attributionText{"attributionText"};
-inline constexpr Sel<Value(id)> starRating{"starRating"};
+inline constexpr Sel<Value(id)> starRating{"starRating"};  // a decimal number
 inline constexpr Sel<Ref<Object>(id)> icon{"icon"};
 inline constexpr Sel<Ref<Object>(id)> logo{"logo"};
 inline constexpr Sel<Ref<Object>(id)> attributionIcon{"attributionIcon"};
