@@ -673,22 +673,23 @@ private:
         Value why = call(step, command, args);
         if (!why.isString() || !why.string().empty()) fail(step, why.isString() ? why.string() : "cannot " + command);
     }
-    // Taps what shows the text, scrolling to it first when it is further down a table.
+    // A user command on what shows a text, scrolling to the text (`reveal`)
+    // first when it is further down a table.
+    void actOnText(const Step& step, const std::string& command, const Value& args, const Value& reveal) {
+        Value why = call(step, command, args);
+        if (why.isString() && why.string().empty()) return;
+        if (call(step, "reveal", reveal).string().empty()) why = call(step, command, args);
+        if (!why.isString() || !why.string().empty()) fail(step, "cannot " + command + ": " + why.stringOr("no answer"));
+    }
     void tapText(const Step& step, const std::string& text, const std::string& after = {}) {
         Value::Dictionary args{{"text", Value(text)}};
         if (!after.empty()) args["after"] = Value(after);
-        Value why = call(step, "tap", Value(args));
-        if (why.isString() && why.string().empty()) return;
-        if (call(step, "reveal", Value(args)).string().empty()) why = call(step, "tap", Value(args));
-        if (!why.isString() || !why.string().empty()) fail(step, "cannot tap: " + why.stringOr("no answer"));
+        actOnText(step, "tap", Value(args), Value(args));
     }
-    // Moves the slider of the text, scrolling to the text first when it is further down a table.
+    // Moves the slider of the text.
     void slide(const Step& step) {
-        Value args(Value::Dictionary{{"near", Value(step.text)}, {"value", Value(step.number)}});
-        Value why = call(step, "slide", args);
-        if (why.isString() && why.string().empty()) return;
-        if (call(step, "reveal", Value(Value::Dictionary{{"text", Value(step.text)}})).string().empty()) why = call(step, "slide", args);
-        if (!why.isString() || !why.string().empty()) fail(step, "cannot slide: " + why.stringOr("no answer"));
+        actOnText(step, "slide", Value(Value::Dictionary{{"near", Value(step.text)}, {"value", Value(step.number)}}),
+                  Value(Value::Dictionary{{"text", Value(step.text)}}));
     }
     void setSwitch(const Step& step, const std::string& label, bool on, const std::string& after = {}) {
         act(step, "reveal", Value(Value::Dictionary{{"text", Value(label)}, {"after", Value(after)}}));

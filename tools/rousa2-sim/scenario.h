@@ -10,7 +10,8 @@
 //   [in springboard|clock|settings:] <step>
 //
 // Steps: press lock|home|volume-up|volume-down; touch-id; tap "<text>" [after
-// "<text>"]; type <digits and points>; answer; long-press row <n> [to
+// "<text>"] (what shows the text; else a button that shows only an icon, by
+// its accessibility label); type <digits and points>; answer; long-press row <n> [to
 // "<item>"] (holds, then slides onto the item before lifting); slide "<text>"
 // to <value> (the slider beside the text, or below it where the text heads a
 // row of its own, as in the clone window); activator
