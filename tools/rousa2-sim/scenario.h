@@ -30,7 +30,7 @@
 //   ad server clear faults
 //   in app: load banner "<ad unit>"; load interstitial "<ad unit>"; show interstitial;
 //           show banner 2 "<ad unit>" (a second, standard banner at the bottom, loaded for the unit;
-//           its callbacks end in " (banner 2)");
+//           its callbacks end in " (banner 2)"; the first banner's ad stays the ad in front);
 //           load native ads [app-install "<ad unit>"] [content "<ad unit>"] (one load each, in turn);
 //           tap ad ["<text>"|"css:<selector>"] (the ad in front, its element showing the text, the
 //           element the CSS selector finds, touched at its centre, or its link);
