@@ -9,12 +9,9 @@
 namespace adlib {
 
 namespace sel {
-inline constexpr Sel<Ref<Object>(id, YBXAdSize)> initWithAdSize_{"initWithAdSize:"};
 inline constexpr Sel<Ref<Object>(id)> initForInterstitial{"initForInterstitial"};
 inline constexpr Sel<Ref<Object>(id, YBXAdSize)> bannerAdTypeForSize_{"bannerAdTypeForSize:"};
 inline constexpr Sel<Ref<Object>(id)> interstitialAdType{"interstitialAdType"};
-inline constexpr Sel<YBXAdSize(id)> adSize{"adSize"};
-inline constexpr Sel<void(id, YBXAdSize)> setAdSize_{"setAdSize:"};
 inline constexpr Sel<bool(id)> isInterstitial{"isInterstitial"};
 inline constexpr Sel<bool(id)> isValid{"isValid"};
 

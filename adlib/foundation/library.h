@@ -1,10 +1,7 @@
 // The ad library's registration: its classes and the ybx_ methods it adds to
 // platform classes. Tests call it after boot; the deliverables call it when a
-// host loads them. A second call (both deliverables in one process) does nothing.
+// host loads them. A second call (both deliverables in one process) does
+// nothing. Declared with the public interface, which an app's host calls too.
 #pragma once
 
-namespace adlib {
-
-void registerClasses();
-
-}  // namespace adlib
+#include "adlib/ads.h"

@@ -11,28 +11,11 @@
 
 namespace adlib {
 
-inline constexpr std::string_view kYBXErrorDomain = "com.orvane.ads";
 inline constexpr std::string_view kYBXPrivateErrorDomain = "com.orvane.ads.private";
 // userInfo key of the HTTP status text.
 inline constexpr std::string_view kYBXHttpStatusKey = "HttpStatus";
 
-// YBXErrorCode
-enum YBXErrorCode : long long {
-    YBXErrorCodeInvalidRequest = 0,
-    YBXErrorCodeNoFill = 1,
-    YBXErrorCodeNetwork = 2,
-    YBXErrorCodeServer = 3,
-    YBXErrorCodeOSUnsupported = 4,
-    YBXErrorCodeTimeout = 5,
-    YBXErrorCodeInterstitialReused = 6,
-    YBXErrorCodeInvalidMediationResponse = 7,
-    YBXErrorCodeNoAdapter = 8,
-    YBXErrorCodeMediationNoFill = 9,
-    YBXErrorCodeIncompatibleAdType = 10,
-    YBXErrorCodeInternal = 11,
-    YBXErrorCodeInvalidArgument = 12,
-    YBXErrorCodeInvalidResponse = 13,
-};
+// The public domain, kYBXErrorDomain, and its codes, YBXErrorCode, are in adlib/ads.h.
 
 // Codes of the private domain.
 enum : long long {

@@ -1,6 +1,7 @@
-// The ad library's selectors: the platform's, and those of the library's own
-// classes and of the ybx_ methods it adds to platform classes, each declared
-// once with its signature. ':' is written '_'.
+// The ad library's selectors: the platform's, the public ones an app uses
+// (adlib/ads.h), and those of the library's own classes and of the ybx_
+// methods it adds to platform classes, each declared once with its
+// signature. ':' is written '_'.
 #pragma once
 
 #include <functional>
@@ -11,11 +12,10 @@
 #include "platform/frameworks/selectors.h"
 #include "platform/network/url.h"
 #include "platform/uikit/selectors.h"
+#include "adlib/ads.h"
 
 namespace adlib {
 using namespace platform;
-
-struct YBXAdSize;
 
 namespace sel {
 using namespace platform::sel;
@@ -121,9 +121,7 @@ inline constexpr Sel<void(id, bool)> setMRAIDEnabled_{"setMRAIDEnabled:"};
 inline constexpr Sel<bool(id)> hasAdNetworkJavaScript{"hasAdNetworkJavaScript"};
 inline constexpr Sel<void(id, bool)> setHasAdNetworkJavaScript_{"setHasAdNetworkJavaScript:"};
 inline constexpr Sel<Ref<Object>(id)> statistics{"statistics"};
-inline constexpr Sel<Ref<Object>(id)> adBaseURL{"adBaseURL"};
 inline constexpr Sel<void(id, NSURL*)> setAdBaseURL_{"setAdBaseURL:"};
-inline constexpr Sel<Value(id)> adHTML{"adHTML"};
 inline constexpr Sel<void(id, Value)> setAdHTML_{"setAdHTML:"};
 inline constexpr Sel<Ref<Object>(id)> adURL{"adURL"};
 inline constexpr Sel<void(id, NSURL*)> setAdURL_{"setAdURL:"};
@@ -411,9 +409,6 @@ inline constexpr Sel<Value(id)> locationDescription{"locationDescription"};
 // YBXSlot. Its state is signed (the platform's "state" of gesture recognizers is not).
 inline constexpr Sel<long long(id)> YBXSlot_state{"state"};
 inline constexpr Sel<void(id, long long)> YBXSlot_setState_{"setState:"};
-inline constexpr Sel<Value(id)> adUnitID{"adUnitID"};
-inline constexpr Sel<void(id, Value)> setAdUnitID_{"setAdUnitID:"};
-inline constexpr Sel<void(id, id)> loadRequest_{"loadRequest:"};
 inline constexpr Sel<void(id, id, bool)> loadRequest_autoRefresh_{"loadRequest:autoRefresh:"};
 inline constexpr Sel<bool(id, id)> shouldMakeRequest_{"shouldMakeRequest:"};
 inline constexpr Sel<bool(id)> isMakingRequest{"isMakingRequest"};
@@ -424,7 +419,6 @@ inline constexpr Sel<void(id, id, bool)> setAdType_andReloadRequest_{"setAdType:
 inline constexpr Sel<void(id)> cancelPendingActions{"cancelPendingActions"};
 inline constexpr Sel<void(id)> cancelPendingAndFutureActions{"cancelPendingAndFutureActions"};
 inline constexpr Sel<void(id)> mediatedAdNetworkAutoRefreshed{"mediatedAdNetworkAutoRefreshed"};
-inline constexpr Sel<Value(id)> adNetworkClassName{"adNetworkClassName"};
 inline constexpr Sel<Ref<Object>(id)> mediatedInterstitial{"mediatedInterstitial"};
 inline constexpr Sel<void(id, id)> presentMediatedInterstitialFromRootViewController_{"presentMediatedInterstitialFromRootViewController:"};
 inline constexpr Sel<bool(id)> isMediating{"isMediating"};
@@ -439,7 +433,6 @@ inline constexpr Sel<void(id)> adFinishedLoadingContent{"adFinishedLoadingConten
 inline constexpr Sel<void(id)> pingClickURLs{"pingClickURLs"};
 inline constexpr Sel<void(id)> pingImpressionURLs{"pingImpressionURLs"};
 inline constexpr Sel<void(id)> pingManualTrackingURLs{"pingManualTrackingURLs"};
-inline constexpr Sel<Ref<Object>(id)> inAppPurchaseDelegate{"inAppPurchaseDelegate"};
 inline constexpr Sel<void(id, id)> didReceiveInAppPurchase_{"didReceiveInAppPurchase:"};
 inline constexpr Sel<Ref<Object>(id, NSURL*)> spamClickURLWithURL_{"spamClickURLWithURL:"};
 inline constexpr Sel<bool(id, NSURL*)> isOrvaneAdURL_{"isOrvaneAdURL:"};
@@ -591,7 +584,6 @@ inline constexpr Sel<void(id, id)> setInterstitial_{"setInterstitial:"};
 inline constexpr Sel<Value(id)> requestID{"requestID"};
 inline constexpr Sel<bool(id)> isReloadable{"isReloadable"};
 inline constexpr Sel<void(id, bool)> setReloadable_{"setReloadable:"};
-inline constexpr Sel<bool(id)> hasAutoRefreshed{"hasAutoRefreshed"};
 inline constexpr Sel<bool(id)> manualImpressionsEnabled{"manualImpressionsEnabled"};
 inline constexpr Sel<void(id, bool)> setManualImpressionsEnabled_{"setManualImpressionsEnabled:"};
 inline constexpr Sel<bool(id)> calledLoadAndDisplayRequest{"calledLoadAndDisplayRequest"};
@@ -605,7 +597,6 @@ inline constexpr Sel<Ref<Object>(id)> swipeToViewControllerView{"swipeToViewCont
 inline constexpr Sel<bool(id)> createdOnMediationRequest{"createdOnMediationRequest"};
 inline constexpr Sel<void(id, id, id)> slot_didReceiveAdView_{"slot:didReceiveAdView:"};
 inline constexpr Sel<void(id, YBXAdSize, bool)> setAdSize_andReload_{"setAdSize:andReload:"};
-inline constexpr Sel<Value(id)> validAdSizes{"validAdSizes"};
 inline constexpr Sel<void(id, id, YBXAdSize)> slot_willResizeToAdSize_{"slot:willResizeToAdSize:"};
 inline constexpr Sel<void(id, id, Value, Value)> slot_didReceiveAppEvent_withInfo_{"slot:didReceiveAppEvent:withInfo:"};
 inline constexpr Sel<bool(id, id, id)> slot_shouldUseCustomRenderingForAd_{"slot:shouldUseCustomRenderingForAd:"};
@@ -840,53 +831,21 @@ inline constexpr Sel<Value(id)> allExtras{"allExtras"};
 // YBXDevice's network monitor (YBXNetwork).
 inline constexpr Sel<Ref<Object>(id)> network{"network"};
 
-// YBXMarlexExtras (and its subclass QRTExtras).
-inline constexpr Sel<Value(id)> additionalParameters{"additionalParameters"};
-inline constexpr Sel<void(id, Value)> setAdditionalParameters_{"setAdditionalParameters:"};
-inline constexpr Sel<Value(id)> publisherProvidedID{"publisherProvidedID"};
-inline constexpr Sel<void(id, Value)> setPublisherProvidedID_{"setPublisherProvidedID:"};
-
 // YBXLocation.
 inline constexpr Sel<Ref<Object>(id, double, double, double)> initWithLatitude_longitude_accuracy_{"initWithLatitude:longitude:accuracy:"};
 inline constexpr Sel<Ref<Object>(id, Value)> initWithLocationDescription_{"initWithLocationDescription:"};
 
 // YBXRequest. The request class method is the platform's `request`.
 inline constexpr Sel<long long(id, Value)> requestTypeFromString_{"requestTypeFromString:"};
-inline constexpr Sel<void(id, id)> registerAdNetworkExtras_{"registerAdNetworkExtras:"};
-inline constexpr Sel<Ref<Object>(id, id)> adNetworkExtrasFor_{"adNetworkExtrasFor:"};
-inline constexpr Sel<void(id, id)> removeAdNetworkExtrasFor_{"removeAdNetworkExtrasFor:"};
 inline constexpr Sel<Value(id)> networkExtrasAdditionalParameters{"networkExtrasAdditionalParameters"};
 inline constexpr Sel<Value(id)> networkExtrasMap{"networkExtrasMap"};
 inline constexpr Sel<Value(id)> genderString{"genderString"};
-inline constexpr Sel<void(id, long long, long long, long long)> setBirthdayWithMonth_day_year_{"setBirthdayWithMonth:day:year:"};
 inline constexpr Sel<Value(id)> birthdayString{"birthdayString"};
 inline constexpr Sel<Value(id)> contentURLString{"contentURLString"};
-inline constexpr Sel<void(id, double, double, double)> setLocationWithLatitude_longitude_accuracy_{"setLocationWithLatitude:longitude:accuracy:"};
-inline constexpr Sel<void(id, Value)> setLocationWithDescription_{"setLocationWithDescription:"};
-inline constexpr Sel<void(id, Value)> addKeyword_{"addKeyword:"};
-inline constexpr Sel<void(id, bool)> tagForChildDirectedTreatment_{"tagForChildDirectedTreatment:"};
 inline constexpr Sel<Value(id)> analyticsIDs{"analyticsIDs"};
 inline constexpr Sel<bool(id)> isATestDevice{"isATestDevice"};
 // (the parameters being built)
 inline constexpr Sel<void(id, Value::Dictionary*)> addQRTParameters_{"addQRTParameters:"};
-inline constexpr Sel<Value(id)> testDevices{"testDevices"};
-inline constexpr Sel<void(id, Value)> setTestDevices_{"setTestDevices:"};
-inline constexpr Sel<bool(id)> isTesting{"isTesting"};
-inline constexpr Sel<void(id, bool)> setTesting_{"setTesting:"};
-inline constexpr Sel<long long(id)> gender{"gender"};
-inline constexpr Sel<void(id, long long)> setGender_{"setGender:"};
-inline constexpr Sel<Value(id)> birthday{"birthday"};
-inline constexpr Sel<void(id, Value)> setBirthday_{"setBirthday:"};
-inline constexpr Sel<Value(id)> keywords{"keywords"};
-inline constexpr Sel<void(id, Value)> setKeywords_{"setKeywords:"};
-inline constexpr Sel<Ref<Object>(id)> location{"location"};
-inline constexpr Sel<void(id, id)> setLocation_{"setLocation:"};
-inline constexpr Sel<Value(id)> contentURL{"contentURL"};
-inline constexpr Sel<void(id, Value)> setContentURL_{"setContentURL:"};
-// A bool number, or nil until the publisher sets it.
-inline constexpr Sel<void(id, Value)> setChildDirectedTreatment_{"setChildDirectedTreatment:"};
-inline constexpr Sel<Value(id)> mediationExtras{"mediationExtras"};
-inline constexpr Sel<void(id, Value)> setMediationExtras_{"setMediationExtras:"};
 inline constexpr Sel<Value(id)> privateMediationExtras{"privateMediationExtras"};
 inline constexpr Sel<void(id, Value)> setPrivateMediationExtras_{"setPrivateMediationExtras:"};
 inline constexpr Sel<Value(id)> formatParameters{"formatParameters"};
@@ -1005,37 +964,18 @@ inline constexpr Sel<void(id, NSURL*, long long)> openBrowserToURL_supportedOrie
 inline constexpr Sel<void(id, Value, Value)> openPublisherToolbar_withAdContent_{"openPublisherToolbar:withAdContent:"};
 
 // --- YBXBannerView and YBXInterstitial, the public ads ------------------------------------------------
-inline constexpr Sel<Ref<Object>(id, Rect, YBXAdSize)> initWithFrame_adSize_{"initWithFrame:adSize:"};
-// initWithAdSize: is YBXAdType's.
-inline constexpr Sel<Ref<Object>(id, YBXAdSize, Point)> initWithAdSize_origin_{"initWithAdSize:origin:"};
 inline constexpr Sel<void(id, YBXAdSize)> commonInitWithAdSize_{"commonInitWithAdSize:"};
+// The in-app purchase delegate of the banner, the interstitial and the slot.
+inline constexpr Sel<Ref<Object>(id)> inAppPurchaseDelegate{"inAppPurchaseDelegate"};
 inline constexpr Sel<void(id, id)> setInAppPurchaseDelegate_{"setInAppPurchaseDelegate:"};
 inline constexpr Sel<void(id, bool)> setCreatedOnMediationRequest_{"setCreatedOnMediationRequest:"};
 inline constexpr Sel<Ref<Object>(id)> adView{"adView"};
 inline constexpr Sel<void(id, id)> setAdView_{"setAdView:"};
-inline constexpr Sel<Ref<Object>(id)> mediatedAdView{"mediatedAdView"};
-inline constexpr Sel<bool(id)> isReady{"isReady"};
-inline constexpr Sel<void(id, id)> presentFromRootViewController_{"presentFromRootViewController:"};
-inline constexpr Sel<bool(id)> hasBeenUsed{"hasBeenUsed"};
 inline constexpr Sel<bool(id)> canPresentFullScreen{"canPresentFullScreen"};
 inline constexpr Sel<void(id)> hasPresentedFullScreen{"hasPresentedFullScreen"};
 inline constexpr Sel<void(id)> sendInterstitialUsageError{"sendInterstitialUsageError"};
 inline constexpr Sel<void(id, id)> sendInterstitialError_{"sendInterstitialError:"};
 inline constexpr Sel<void(id, id)> webAction_{"webAction:"};
-// YBXBannerViewDelegate (all optional).
-inline constexpr Sel<void(id, id)> adViewDidReceiveAd_{"adViewDidReceiveAd:"};
-inline constexpr Sel<void(id, id, id)> adView_didFailToReceiveAdWithError_{"adView:didFailToReceiveAdWithError:"};
-inline constexpr Sel<void(id, id)> adViewWillPresentScreen_{"adViewWillPresentScreen:"};
-inline constexpr Sel<void(id, id)> adViewWillDismissScreen_{"adViewWillDismissScreen:"};
-inline constexpr Sel<void(id, id)> adViewDidDismissScreen_{"adViewDidDismissScreen:"};
-inline constexpr Sel<void(id, id)> adViewWillLeaveApplication_{"adViewWillLeaveApplication:"};
-// YBXInterstitialDelegate (all optional).
-inline constexpr Sel<void(id, id)> interstitialDidReceiveAd_{"interstitialDidReceiveAd:"};
-inline constexpr Sel<void(id, id, id)> interstitial_didFailToReceiveAdWithError_{"interstitial:didFailToReceiveAdWithError:"};
-inline constexpr Sel<void(id, id)> interstitialWillPresentScreen_{"interstitialWillPresentScreen:"};
-inline constexpr Sel<void(id, id)> interstitialWillDismissScreen_{"interstitialWillDismissScreen:"};
-inline constexpr Sel<void(id, id)> interstitialDidDismissScreen_{"interstitialDidDismissScreen:"};
-inline constexpr Sel<void(id, id)> interstitialWillLeaveApplication_{"interstitialWillLeaveApplication:"};
 
 // --- Message handlers, controllers, the URL stash, the bad-ad reporter -----------------------------------
 inline constexpr Sel<Ref<Object>(id, id)> initWithOpener_{"initWithOpener:"};
@@ -1224,22 +1164,6 @@ inline constexpr Sel<void(id, id, Value)> finishedUsingStoreProductViewControlle
     "finishedUsingStoreProductViewController:forProductID:"};
 
 // --- Native ads, their loaders and the native preprocessor ---------------------------------------------
-inline constexpr Sel<Value(id)> headline{"headline"};
-inline constexpr Sel<Value(id)> body{"body"};
-inline constexpr Sel<Value(id)> callToAction{"callToAction"};
-inline constexpr Sel<Value(id)> advertiser{"advertiser"};
-inline constexpr Sel<Value(id)> store{"store"};
-inline constexpr Sel<Value(id)> price{"price"};
-inline constexpr Sel<Value(id)> attributionText{"attributionText"};
-inline constexpr Sel<Value(id)> starRating{"starRating"};  // a decimal number
-inline constexpr Sel<Ref<Object>(id)> icon{"icon"};
-inline constexpr Sel<Ref<Object>(id)> logo{"logo"};
-inline constexpr Sel<Ref<Object>(id)> attributionIcon{"attributionIcon"};
-inline constexpr Sel<Ref<Object>(id)> imageURL{"imageURL"};
-inline constexpr Sel<Ref<Object>(id)> iconURL{"iconURL"};
-inline constexpr Sel<Ref<Object>(id)> logoURL{"logoURL"};
-inline constexpr Sel<Ref<Object>(id)> attributionIconURL{"attributionIconURL"};
-inline constexpr Sel<bool(id)> hasAttributionInformation{"hasAttributionInformation"};
 inline constexpr Sel<bool(id)> hasRecordedImpression{"hasRecordedImpression"};
 inline constexpr Sel<bool(id)> failedToLoadRequiredAssets{"failedToLoadRequiredAssets"};
 inline constexpr Sel<Value(id)> impressionTrackingURLs{"impressionTrackingURLs"};
@@ -1262,8 +1186,6 @@ inline constexpr Sel<Value(id)> clickActionTemplateID{"clickActionTemplateID"};
 inline constexpr Sel<Value(id)> assetsRequiredToBeDisplayed{"assetsRequiredToBeDisplayed"};
 inline constexpr Sel<Value(id)> requiredAssets{"requiredAssets"};
 inline constexpr Sel<void(id, Value)> markAssetWithSelectorAsRead_{"markAssetWithSelectorAsRead:"};
-inline constexpr Sel<void(id, Value)> performClickOnAsset_{"performClickOnAsset:"};
-inline constexpr Sel<void(id)> recordImpression{"recordImpression"};
 inline constexpr Sel<void(id)> loadAssets{"loadAssets"};
 inline constexpr Sel<void(id, NSURL*, Value)> loadImageWithURL_forKey_{"loadImageWithURL:forKey:"};
 // (URL, key, handler of the body: data or nil, and the error)
@@ -1275,20 +1197,10 @@ inline constexpr Sel<void(id, Value)> failedToLoadAssetWithName_{"failedToLoadAs
 inline constexpr Sel<Value(id)> requiredDelegateProtocol{"requiredDelegateProtocol"};  // the protocol's name
 inline constexpr Sel<Value(id, id)> requestParametersForAdLoader_{"requestParametersForAdLoader:"};
 inline constexpr Sel<void(id, id)> didReceiveAdForAdLoader_{"didReceiveAdForAdLoader:"};
-// YBXNativeAdDelegate
-inline constexpr Sel<void(id, id)> nativeAdWillPresentScreen_{"nativeAdWillPresentScreen:"};
-inline constexpr Sel<void(id, id)> nativeAdWillDismissScreen_{"nativeAdWillDismissScreen:"};
-inline constexpr Sel<void(id, id)> nativeAdDidDismissScreen_{"nativeAdDidDismissScreen:"};
-inline constexpr Sel<void(id, id)> nativeAdWillLeaveApplication_{"nativeAdWillLeaveApplication:"};
 // YBXNativeAdLoadDelegate
 inline constexpr Sel<void(id, id)> nativeAdDidFinishLoadingAssets_{"nativeAdDidFinishLoadingAssets:"};
 inline constexpr Sel<void(id, id)> nativeAdDidFailToLoadRequiredAssets_{"nativeAdDidFailToLoadRequiredAssets:"};
-// YBXAdLoaderDelegate and its per-format protocols
-inline constexpr Sel<void(id, id, id)> adLoader_didFailToReceiveAdWithError_{"adLoader:didFailToReceiveAdWithError:"};
-inline constexpr Sel<void(id, id, id)> adLoader_didReceiveNativeAppInstallAd_{"adLoader:didReceiveNativeAppInstallAd:"};
-inline constexpr Sel<void(id, id, id)> adLoader_didReceiveNativeContentAd_{"adLoader:didReceiveNativeContentAd:"};
 // YBXAdLoader; the types an array of ad type texts.
-inline constexpr Sel<Ref<Object>(id, Value, id, Value)> initWithAdUnitID_rootViewController_adTypes_{"initWithAdUnitID:rootViewController:adTypes:"};
 inline constexpr Sel<Value(id)> adTypes{"adTypes"};
 // (delegate, class, error out) whether the delegate takes ads of the class.
 inline constexpr Sel<bool(id, id, Class*, Ref<Object>*)> delegate_isValidForAdClass_error_{"delegate:isValidForAdClass:error:"};
@@ -1306,12 +1218,6 @@ inline constexpr Sel<void(id)> cancelBannerView{"cancelBannerView"};
 inline constexpr Sel<void(id)> cancelNativeAd{"cancelNativeAd"};
 inline constexpr Sel<void(id, Value, Value, id)> loadAssetsForAdConfiguration_adUnitID_slot_{"loadAssetsForAdConfiguration:adUnitID:slot:"};
 inline constexpr Sel<void(id, id)> failedToLoadAdWithError_{"failedToLoadAdWithError:"};
-// YBXAppEventDelegate and QRTBannerView
-inline constexpr Sel<void(id, id, Value, Value)> adView_didReceiveAppEvent_withInfo_{"adView:didReceiveAppEvent:withInfo:"};
-inline constexpr Sel<Ref<Object>(id)> appEventDelegate{"appEventDelegate"};
-inline constexpr Sel<void(id, id)> setAppEventDelegate_{"setAppEventDelegate:"};
-inline constexpr Sel<bool(id)> enableManualImpressions{"enableManualImpressions"};
-inline constexpr Sel<void(id, bool)> setEnableManualImpressions_{"setEnableManualImpressions:"};
 // YBXAdPreprocessor; the handler gets the configuration, the slot and the error.
 using YBXPreprocessorCompletion = std::function<void(Value, Ref<Object>, Ref<Object>)>;
 inline constexpr Sel<Ref<Object>(id, Value)> initWithAdUnitID_{"initWithAdUnitID:"};
@@ -1321,37 +1227,8 @@ inline constexpr Sel<void(id, id)> handlePreprocessorNotification_{"handlePrepro
 inline constexpr Sel<Value(id)> nativeAdJSON{"nativeAdJSON"};
 
 // --- Publisher ad variants and custom rendering ------------------------------------------------------
-// QRTBannerView: sizes, the size delegate (YBXAdSizeDelegate), the raw-HTML delegate.
-inline constexpr Sel<Ref<Object>(id)> adSizeDelegate{"adSizeDelegate"};
-inline constexpr Sel<void(id, id)> setAdSizeDelegate_{"setAdSizeDelegate:"};
-inline constexpr Sel<void(id, id, YBXAdSize)> adView_willChangeAdSizeTo_{"adView:willChangeAdSizeTo:"};
-inline constexpr Sel<void(id, Value)> setValidAdSizes_{"setValidAdSizes:"};
-// (pointers to sizes, the last one null)
-inline constexpr Sel<void(id, const YBXAdSize* const*)> setValidAdSizesWithSizes_{"setValidAdSizesWithSizes:"};
-inline constexpr Sel<void(id, YBXAdSize)> resize_{"resize:"};
-inline constexpr Sel<Ref<Object>(id)> rawHTMLBannerViewDelegate{"rawHTMLBannerViewDelegate"};
-inline constexpr Sel<void(id, id)> setRawHTMLBannerViewDelegate_{"setRawHTMLBannerViewDelegate:"};
-// QRTRawHTMLBannerViewDelegate: (banner, HTML, base URL) and (banner, raw ad).
-inline constexpr Sel<bool(id, id, Value, id)> bannerView_shouldUseCustomRenderingForAdHTML_baseURL_{
-    "bannerView:shouldUseCustomRenderingForAdHTML:baseURL:"};
-inline constexpr Sel<void(id, id, id)> bannerView_renderRawHTMLAd_{"bannerView:renderRawHTMLAd:"};
-// QRTSwipeableBannerView
-inline constexpr Sel<Ref<Object>(id)> swipeDelegate{"swipeDelegate"};
-inline constexpr Sel<void(id, id)> setSwipeDelegate_{"setSwipeDelegate:"};
-// QRTInterstitial and QRTRawHTMLInterstitialViewDelegate
-inline constexpr Sel<bool(id)> customAdRenderingEnabled{"customAdRenderingEnabled"};
-inline constexpr Sel<void(id, bool)> setCustomAdRenderingEnabled_{"setCustomAdRenderingEnabled:"};
-inline constexpr Sel<Ref<Object>(id)> rawHTMLInterstitialDelegate{"rawHTMLInterstitialDelegate"};
-inline constexpr Sel<void(id, id)> setRawHTMLInterstitialDelegate_{"setRawHTMLInterstitialDelegate:"};
-inline constexpr Sel<void(id, id, Value, Value)> interstitial_didReceiveAppEvent_withInfo_{"interstitial:didReceiveAppEvent:withInfo:"};
-inline constexpr Sel<bool(id, id, Value, id)> interstitial_shouldUseCustomRenderingForAdHTML_baseURL_{
-    "interstitial:shouldUseCustomRenderingForAdHTML:baseURL:"};
-inline constexpr Sel<void(id, id, id)> interstitial_renderRawHTMLAd_{"interstitial:renderRawHTMLAd:"};
-// QRTRawHTMLAd and QRTRawHTMLAdDelegate (the banner's and interstitial's RawHTMLAd category)
-inline constexpr Sel<Ref<Object>(id, Value, id)> initWithAdHTML_adBaseURL_{"initWithAdHTML:adBaseURL:"};
-inline constexpr Sel<void(id)> recordClick{"recordClick"};
+// QRTRawHTMLAdDelegate as the banner's and interstitial's RawHTMLAd category adds it.
 inline constexpr Sel<void(id)> recordCustomAdImpression{"recordCustomAdImpression"};
-inline constexpr Sel<void(id, id)> finishedRenderingAdView_{"finishedRenderingAdView:"};
 
 // YBXJSContainer and its delegate (YBXJSContainerDelegate, every method optional)
 inline constexpr Sel<Ref<Object>(id, id, Value)> initWithURL_fallbackData_{"initWithURL:fallbackData:"};

@@ -94,10 +94,22 @@ std::vector<Item> itemsOfWindow(UIWindow* w) {
     return items;
 }
 
+// The frontmost visible button in the tree whose accessibility label is
+// `text`: a button that shows only an icon is known by its label.
+UIButton* labelledButton(UIView* v, const std::string& text) {
+    if (!visible(v)) return nullptr;
+    const auto& subs = v->subviewList();
+    for (auto it = subs.rbegin(); it != subs.rend(); ++it)
+        if (UIButton* b = labelledButton(it->get(), text)) return b;
+    auto* b = dynamic_cast<UIButton*>(v);
+    return b && b->accessibilityLabel_ == Value(text) ? b : nullptr;
+}
+
 // The frontmost visible item showing `text`; with `after`, the first such item
 // that follows (in reading order) the first item showing `after` in its window.
 // With `within`, only the items inside that view count; with `onButton`,
-// only buttons and what they show.
+// only buttons and what they show. Without `after`, an icon button labelled
+// `text` counts when nothing shows it.
 std::optional<Item> findItem(const std::string& text, const std::string& after = {}, const UIView* within = nullptr,
                              bool onButton = false) {
     auto isOnButton = [](const Item& i) {
@@ -120,6 +132,9 @@ std::optional<Item> findItem(const std::string& text, const std::string& after =
         auto it = std::find_if(anchor + 1, items.end(), [&](const Item& i) { return i.text == text; });
         if (it != items.end()) return *it;
     }
+    if (after.empty())
+        for (const auto& w : UIWindow::visibleWindowsFrontToBack())
+            if (UIButton* b = labelledButton(w, text); b && (!within || b->isDescendantOf(within))) return Item{Ref<UIView>(b), text, "button"};
     return std::nullopt;
 }
 
@@ -216,13 +231,39 @@ Value switchCommand(const Value& args) {
     return done();
 }
 
-// {"near", "value"}: drags the thumb of the slider beside a text or image to the value.
+// The visible views of a kind in the tree.
+template <class T>
+void allInTree(UIView* v, std::vector<T*>& out) {
+    if (!visible(v)) return;
+    if (auto* t = dynamic_cast<T*>(v)) out.push_back(t);
+    for (const auto& sub : v->subviewList()) allInTree<T>(sub.get(), out);
+}
+
+// The slider a user takes for a text's: the one beside it or, where the text
+// heads a row of its own, the nearest one below it in its window.
+UISlider* sliderFor(UIView* label) {
+    if (UISlider* beside = controlBeside<UISlider>(label)) return beside;
+    UIView* window = label;
+    while (Ref<UIView> up = window->superview()) window = up.get();
+    std::vector<UISlider*> sliders;
+    allInTree<UISlider>(window, sliders);
+    const double below = touch::screenCenter(label).y;
+    UISlider* nearest = nullptr;
+    for (UISlider* s : sliders) {
+        const double y = touch::screenCenter(s).y;
+        if (y > below && (!nearest || y < touch::screenCenter(nearest).y)) nearest = s;
+    }
+    return nearest;
+}
+
+// {"near", "value"}: drags the thumb of the slider of a text or image (see
+// sliderFor) to the value.
 Value slideCommand(const Value& args) {
     std::string near = args["near"].stringOr("");
     std::optional<Item> item = findItem(near, args["after"].stringOr(""));
     if (!item) return failed("nothing on the screen shows \"" + near + "\"");
-    UISlider* slider = controlBeside<UISlider>(item->view);
-    if (!slider) return failed("no slider beside \"" + near + "\"");
+    UISlider* slider = sliderFor(item->view);
+    if (!slider) return failed("no slider beside or below \"" + near + "\"");
     auto xOf = [slider](double value) { return slider->toScreen(slider->pointForValue(static_cast<float>(value))); };
     const Point thumb = xOf(slider->value_);
     if (!coveredAt(thumb, slider, "").empty()) return failed("the slider beside \"" + near + "\" is covered");

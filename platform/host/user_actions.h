@@ -15,13 +15,15 @@ namespace platform::host {
 Value readScreen();
 
 // Taps the frontmost visible item that shows `text` (a label's or button's
-// text, or an image's name). Answers "" when the tap reached it, else why not.
+// text, or an image's name; when nothing shows it, an icon button's
+// accessibility label). Answers "" when the tap reached it, else why not.
 std::string tapItemShowing(const std::string& text);
 
 // The user commands, registered in a controlled host. Seeing: "screen",
 // "sound", "scheduled". Touching what shows a text ({"text", "after"?}: the
 // first such item after the first item showing `after`): "tap"; "switch"
-// ({"label", "on"}), "slide" ({"near", "value"}) and "type" ({"text",
+// ({"label", "on"}), "slide" ({"near", "value"}: the slider beside the text,
+// or the nearest below it when the text heads a row of its own) and "type" ({"text",
 // "replace"?, "near"?, "finish"?}: the keyboard, into the field beside `near`
 // or the one being edited) work the control beside a text, which an "after"
 // picks out as for a tap; "spin" ({"seconds"})

@@ -87,6 +87,7 @@ Ref<UIView> UIBarButtonItem::makeButton(UIItemBar* bar) {
         return customView_;
     }
     Ref<UIButton> b = barButton(shownTitle(), image_, bar);
+    b->accessibilityLabel_ = accessibilityLabel_;
     if (width_ > 0) sel::setFrame_(b, Rect(0, 0, width_, bar->bounds_.height()));
     sel::setEnabled_(b, enabled_);
     sel::addTarget_action_forControlEvents_(b, this, sel::_itemButtonTapped_, UIControlEventTouchUpInside);

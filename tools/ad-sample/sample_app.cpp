@@ -1,16 +1,15 @@
 #include "tools/ad-sample/sample_app.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include "adlib/foundation/ad_size.h"
-#include "adlib/foundation/ad_type.h"
-#include "adlib/foundation/library.h"
-#include "adlib/foundation/selectors.h"
+#include "adlib/ads.h"
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/error.h"
@@ -34,6 +33,7 @@
 #include "platform/webkit/real_page_engine.h"
 #include "platform/webkit/selectors.h"
 #include "platform/webkit/web_view.h"
+#include "tools/ad-sample/library_probe.h"
 
 namespace rousa::sample {
 
@@ -41,7 +41,7 @@ using namespace platform;
 
 namespace {
 
-// The library's public selectors beside the platform's.
+// The library's public selectors (adlib/ads.h) beside the platform's.
 namespace sel = adlib::sel;
 
 inline constexpr Sel<void(id, id)> loadBannerTapped_{"loadBannerTapped:"};
@@ -50,6 +50,7 @@ inline constexpr Sel<void(id, id)> showInterstitialTapped_{"showInterstitialTapp
 inline constexpr Sel<void(id, id)> loadAppInstallAdTapped_{"loadAppInstallAdTapped:"};
 inline constexpr Sel<void(id, id)> loadContentAdTapped_{"loadContentAdTapped:"};
 inline constexpr Sel<void(id, id)> nativeActionTapped_{"nativeActionTapped:"};
+inline constexpr Sel<void(id, Value)> showSecondBanner_{"showSecondBanner:"};
 
 constexpr const char* kLoadBanner = "Load banner";
 constexpr const char* kLoadInterstitial = "Load interstitial";
@@ -64,7 +65,6 @@ constexpr double kNativeTop = 284;
 constexpr double kNativeHeight = 80;
 constexpr double kListTop = 452;
 constexpr double kLineHeight = 18;
-constexpr size_t kLinesShown = 6;
 
 // What the library told the app: one delegate of both ads, each callback with
 // the app's local time.
@@ -93,6 +93,7 @@ struct NativePlace {
 class SampleViewController : public UIViewController {
 public:
     Ref<Object> banner;
+    Ref<Object> secondBanner;  // a standard banner at the bottom, once the app shows one
     Ref<Object> interstitial;
     Ref<SampleDelegate> delegate;
     Ref<UIView> list;
@@ -115,11 +116,13 @@ std::string timeText(Date d) {
     return format("%02ld:%02ld:%02ld", static_cast<long>(c->hour), static_cast<long>(c->minute), static_cast<long>(c->second));
 }
 
-// Shows the latest callbacks, newest last.
+// Shows the latest callbacks that fit the list, newest last.
 void showCallbacks(SampleViewController* c) {
-    for (const auto& sub : c->list->subviewList()) sel::removeFromSuperview(sub.get());
+    // A copy: each removal changes the list's subviews.
+    for (const Ref<UIView>& old : std::vector<Ref<UIView>>(c->list->subviewList())) sel::removeFromSuperview(old.get());
     const auto& all = c->delegate->callbacks;
-    size_t first = all.size() > kLinesShown ? all.size() - kLinesShown : 0;
+    const size_t fit = static_cast<size_t>(std::max(1.0, sel::frame(c->list.get()).height() / kLineHeight));
+    size_t first = all.size() > fit ? all.size() - fit : 0;
     for (size_t i = first; i < all.size(); ++i) {
         auto label = UIView::make<UILabel>("UILabel", Rect(10, kLineHeight * static_cast<double>(i - first), kScreenWidth - 20, kLineHeight));
         sel::setText_(label.get(), Value(timeText(all[i].time) + " " + all[i].name));
@@ -134,6 +137,12 @@ void heard(id self, std::string name) {
 }
 
 std::string withError(const char* name, id error) { return format("%s (code %lld)", name, sel::code(error)); }
+
+// A banner's callback, named with " (banner 2)" when the second banner makes it.
+void heardFromBanner(id self, id banner, std::string name) {
+    if (SampleViewController* c = screenController(); c && c->secondBanner.get() == banner) name += " (banner 2)";
+    heard(self, std::move(name));
+}
 
 // --- native ads, laid out by the app from their assets ----------------------------------------------
 
@@ -215,13 +224,13 @@ void registerDelegate() {
         .protocol("YBXNativeAppInstallAdLoaderDelegate")
         .protocol("YBXNativeContentAdLoaderDelegate")
         .protocol("YBXNativeAdDelegate")
-        .method(sel::adViewDidReceiveAd_, [](id self, id) { heard(self, "adViewDidReceiveAd:"); })
+        .method(sel::adViewDidReceiveAd_, [](id self, id b) { heardFromBanner(self, b, "adViewDidReceiveAd:"); })
         .method(sel::adView_didFailToReceiveAdWithError_,
-                [](id self, id, id error) { heard(self, withError("adView:didFailToReceiveAdWithError:", error)); })
-        .method(sel::adViewWillPresentScreen_, [](id self, id) { heard(self, "adViewWillPresentScreen:"); })
-        .method(sel::adViewWillDismissScreen_, [](id self, id) { heard(self, "adViewWillDismissScreen:"); })
-        .method(sel::adViewDidDismissScreen_, [](id self, id) { heard(self, "adViewDidDismissScreen:"); })
-        .method(sel::adViewWillLeaveApplication_, [](id self, id) { heard(self, "adViewWillLeaveApplication:"); })
+                [](id self, id b, id error) { heardFromBanner(self, b, withError("adView:didFailToReceiveAdWithError:", error)); })
+        .method(sel::adViewWillPresentScreen_, [](id self, id b) { heardFromBanner(self, b, "adViewWillPresentScreen:"); })
+        .method(sel::adViewWillDismissScreen_, [](id self, id b) { heardFromBanner(self, b, "adViewWillDismissScreen:"); })
+        .method(sel::adViewDidDismissScreen_, [](id self, id b) { heardFromBanner(self, b, "adViewDidDismissScreen:"); })
+        .method(sel::adViewWillLeaveApplication_, [](id self, id b) { heardFromBanner(self, b, "adViewWillLeaveApplication:"); })
         .method(sel::interstitialDidReceiveAd_, [](id self, id) { heard(self, "interstitialDidReceiveAd:"); })
         .method(sel::interstitial_didFailToReceiveAdWithError_,
                 [](id self, id, id error) { heard(self, withError("interstitial:didFailToReceiveAdWithError:", error)); })
@@ -281,6 +290,31 @@ void loadScreen(id self) {
     sel::setView_(self, root.get());
 }
 
+// A second banner, of the standard size, at the bottom of the screen, loaded
+// for the ad unit; the list of callbacks makes room for it. It lies behind the
+// app's other views, so that the first banner stays the ad in front.
+void showSecondBanner(id self, Value unit) {
+    auto* c = as<SampleViewController>(self);
+    if (!c->secondBanner) {
+        Ref<Object> root = sel::view(c);
+        const Rect bounds = sel::bounds(root.get());
+        c->secondBanner = sel::initWithAdSize_(alloc("YBXBannerView"), adlib::kYBXAdSizeBanner);
+        const Size size = sel::frame(c->secondBanner.get()).size;
+        const double top = bounds.height() - size.height;
+        sel::setFrame_(c->secondBanner.get(), Rect((bounds.width() - size.width) / 2, top, size.width, size.height));
+        sel::setAutoresizingMask_(c->secondBanner.get(), UIViewAutoresizingFlexibleTopMargin | UIViewAutoresizingFlexibleLeftMargin |
+                                                             UIViewAutoresizingFlexibleRightMargin);
+        sel::setRootViewController_(c->secondBanner.get(), self);
+        sel::setDelegate_(c->secondBanner.get(), c->delegate.get());
+        sel::insertSubview_atIndex_(root.get(), c->secondBanner.get(), 0);
+        const Rect list = sel::frame(c->list.get());
+        sel::setFrame_(c->list.get(), Rect(list.x(), list.y(), list.width(), top - list.y()));
+        showCallbacks(c);
+    }
+    sel::setAdUnitID_(c->secondBanner.get(), unit);
+    adlib::sel::loadRequest_(c->secondBanner.get(), newRequest().get());
+}
+
 // Each load of a format takes a loader of its own for the ad unit asked.
 void loadNativeAd(SampleViewController* c, NativePlace& place) {
     place.loader = sel::initWithAdUnitID_rootViewController_adTypes_(alloc("YBXAdLoader"), Value(place.unit), c,
@@ -321,6 +355,7 @@ void registerScreen() {
                     adlib::sel::setAdSize_(as<SampleViewController>(self)->banner.get(),
                                            landscape ? adlib::kYBXAdSizeSmartBannerLandscape : adlib::kYBXAdSizeSmartBannerPortrait);
                 })
+        .method(showSecondBanner_, &showSecondBanner)
         .method(loadAppInstallAdTapped_, [](id self, id) { loadNativeAd(as<SampleViewController>(self), as<SampleViewController>(self)->appInstall); })
         .method(loadContentAdTapped_, [](id self, id) { loadNativeAd(as<SampleViewController>(self), as<SampleViewController>(self)->content); })
         .method(nativeActionTapped_, [](id self, id sender) {
@@ -432,17 +467,54 @@ std::string jsonArrayOf(const std::string& text) {
     return std::string(json.begin(), json.end());
 }
 
-// A finger on the ad, then a click on its element showing `text` (the
-// innermost one), or on its first link.
+constexpr std::string_view kCssPrefix = "css:";
+
+// Where a finger touches the ad for the element a CSS selector finds: the
+// centre of the element's box as the page engine lays the page out
+// (getBoundingClientRect). An engine that gives scripts no boxes leaves
+// `at` alone (the ad's centre). "" when found, else why not.
+std::string elementCentre(UIWebView* ad, const std::string& selector, Point& at) {
+    const std::string box = sel::stringByEvaluatingJavaScriptFromString_(
+        ad, Value("(function () { var e; try { e = document.querySelector(" + jsonArrayOf(selector) + "[0]); } catch (x) { return 'bad'; }"
+                  " if (!e) return 'none'; if (typeof e.getBoundingClientRect !== 'function') return 'unlaid';"
+                  " var r = e.getBoundingClientRect(); return [r.left, r.top, r.width, r.height].join(' '); })()"))
+                                .stringOr("");
+    if (box.empty() || box == "bad") return "\"" + selector + "\" is no CSS selector the ad's page takes";
+    if (box == "none") return "nothing in the ad matches \"" + selector + "\"";
+    if (box == "unlaid") return "";
+    double x = 0, y = 0, width = 0, height = 0;
+    std::istringstream in(box);
+    if (!(in >> x >> y >> width >> height) || !(width > 0 && height > 0)) return "the ad's \"" + selector + "\" takes no room";
+    const Point centre{x + width / 2, y + height / 2};
+    if (centre.x < 0 || centre.y < 0 || centre.x > ad->bounds_.width() || centre.y > ad->bounds_.height())
+        return "the ad's \"" + selector + "\" lies outside the ad";
+    at = ad->toScreen(centre);
+    return "";
+}
+
+// A finger on the ad, then a click on its element: the one showing `text`
+// (the innermost), the one "css:SELECTOR" finds (the finger at its centre),
+// or its first link.
 std::string tapAd(const std::string& text) {
     Ref<UIWebView> ad = adInFront();
     if (!ad) return "no ad on the screen";
-    if (!touch::tap(ad.get())) return "the ad takes no touch";
-    const std::string find = text.empty()
-        ? "var found = document.querySelector('a');"
-        : "var want = " + jsonArrayOf(text) + "[0], found = null;"
-          "(function walk(e) { var k = e.children; for (var i = 0; i < k.length; i++) walk(k[i]);"
-          " if (!found && textOf(e) === want) found = e; })(document.body);";
+    Point at = touch::screenCenter(ad.get());
+    std::string find;
+    const bool css = text.starts_with(kCssPrefix);
+    if (css) {
+        const std::string selector = text.substr(kCssPrefix.size());
+        if (std::string why = elementCentre(ad.get(), selector, at); !why.empty()) return why;
+        find = "var found = document.querySelector(" + jsonArrayOf(selector) + "[0]);";
+    } else if (text.empty()) {
+        find = "var found = document.querySelector('a');";
+    } else {
+        find = "var want = " + jsonArrayOf(text) + "[0], found = null;"
+               "(function walk(e) { var k = e.children; for (var i = 0; i < k.length; i++) walk(k[i]);"
+               " if (!found && textOf(e) === want) found = e; })(document.body);";
+    }
+    Ref<UIView> hit = touch::tap(at);
+    if (!hit) return "the ad takes no touch";
+    if (css && hit.get() != ad.get() && !hit->isDescendantOf(ad.get())) return "a " + object_getClass(hit.get())->name() + " covers the ad there";
     Value clicked = sel::stringByEvaluatingJavaScriptFromString_(
         ad.get(), Value(std::string("(function () {") + kTextOf + find + " if (!found) return 'no'; found.click(); return 'yes'; })()"));
     if (clicked != Value("yes")) return text.empty() ? "the ad has no link" : "the ad shows no \"" + text + "\"";
@@ -489,8 +561,17 @@ Value state() {
     out["natives"] = Value(std::move(natives));
     Rect bannerFrame = sel::frame(c.banner.get());
     out["banner"] = Value(format("%gx%g", bannerFrame.width(), bannerFrame.height()));
-    // Not the app's business, but what the simulator prints: the state of the banner's slot.
-    if (Ref<Object> slot = sel::slot(c.banner.get())) out["slotState"] = Value(sel::YBXSlot_state(slot.get()));
+    if (auto* second = dynamic_cast<UIView*>(c.secondBanner.get())) {
+        Rect frame = second->frameValue();
+        Value::Dictionary banner2{{"size", Value(format("%gx%g", frame.width(), frame.height()))},
+                                  {"slotState", Value(bannerSlotState(second))}};
+        std::vector<Ref<UIWebView>> shown;
+        webViewsIn(second, shown);
+        if (!shown.empty()) banner2["ad"] = Value(shownText(shown.front().get()));
+        out["banner2"] = Value(std::move(banner2));
+    }
+    // Not the app's business, but what the simulator prints.
+    if (const long long slotState = bannerSlotState(c.banner.get()); slotState >= 0) out["slotState"] = Value(slotState);
     return Value(std::move(out));
 }
 
@@ -540,6 +621,10 @@ void registerSampleCommands() {
         const bool appInstall = a["format"].string() == c.appInstall.format;
         (appInstall ? c.appInstall : c.content).unit = a["unit"].string();
         return Value(tapButton(appInstall ? kLoadAppInstallAd : kLoadContentAd));
+    });
+    host::registerCommand("ad-show-banner-2", [](const Value& a) {
+        showSecondBanner_(&requireScreen(), a["unit"]);
+        return Value("");
     });
     host::registerCommand("ad-show-interstitial", [](const Value&) { return Value(tapButton(kShowInterstitial)); });
     host::registerCommand("ad-tap", [](const Value& a) { return Value(tapAd(a["text"].stringOr(""))); });

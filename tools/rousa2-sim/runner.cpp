@@ -61,6 +61,7 @@ struct AppSnapshot {
     size_t opened = 0;
     std::string banner;
     long long slotState = -1;  // the banner's slot
+    std::vector<std::string> banner2;  // the second banner's size, ad and slot, once shown
     std::map<std::string, std::string> natives;  // format -> what its view shows
 };
 
@@ -330,6 +331,7 @@ private:
             }
             case Op::TouchID: call(step, "press", Value("touch-id")); return;
             case Op::Tap: tapText(step, step.text, step.value); return;
+            case Op::Slide: slide(step); return;
             case Op::Type: typeOnPad(step, step.value); return;
             case Op::Answer: answer(step); return;
             case Op::Activator: {
@@ -450,6 +452,7 @@ private:
             case Op::LoadBanner: act(step, "ad-load-banner", Value(Value::Dictionary{{"unit", Value(step.text)}})); return;
             case Op::LoadInterstitial: act(step, "ad-load-interstitial", Value(Value::Dictionary{{"unit", Value(step.text)}})); return;
             case Op::ShowInterstitial: act(step, "ad-show-interstitial", Value()); return;
+            case Op::ShowSecondBanner: act(step, "ad-show-banner-2", Value(Value::Dictionary{{"unit", Value(step.text)}})); return;
             case Op::LoadNative:
                 // One after the other, so that their callbacks come in the order written.
                 for (const auto& [format, unit] : step.changes) {
@@ -567,6 +570,15 @@ private:
             if (const long long slot = state["slotState"].integerValue(); slot != app_.slotState)
                 out_ << pad << "banner slot " << slot << " (" << slotStateName(slot) << ")\n";
             app_.slotState = state["slotState"].integerValue();
+            if (const Value& b = state["banner2"]; b.isDictionary()) {
+                const long long slot = b["slotState"].integerValue();
+                const std::vector<std::string> now = {
+                    "banner 2 " + b["size"].string(), b["ad"].isString() ? "banner 2 shows \"" + b["ad"].string() + "\"" : "banner 2 shows no ad",
+                    "banner 2 slot " + std::to_string(slot) + " (" + slotStateName(slot) + ")"};
+                for (size_t i = 0; i < now.size(); ++i)
+                    if (app_.banner2.size() != now.size() || app_.banner2[i] != now[i]) out_ << pad << now[i] << "\n";
+                app_.banner2 = now;
+            }
             for (const auto& [format, native] : state["natives"].dictionary()) {
                 std::vector<std::string> texts, images;
                 for (const Value& t : native["texts"].array()) texts.push_back(t.string());
@@ -672,14 +684,23 @@ private:
         Value why = call(step, command, args);
         if (!why.isString() || !why.string().empty()) fail(step, why.isString() ? why.string() : "cannot " + command);
     }
-    // Taps what shows the text, scrolling to it first when it is further down a table.
+    // A user command on what shows a text, scrolling to the text (`reveal`)
+    // first when it is further down a table.
+    void actOnText(const Step& step, const std::string& command, const Value& args, const Value& reveal) {
+        Value why = call(step, command, args);
+        if (why.isString() && why.string().empty()) return;
+        if (call(step, "reveal", reveal).string().empty()) why = call(step, command, args);
+        if (!why.isString() || !why.string().empty()) fail(step, "cannot " + command + ": " + why.stringOr("no answer"));
+    }
     void tapText(const Step& step, const std::string& text, const std::string& after = {}) {
         Value::Dictionary args{{"text", Value(text)}};
         if (!after.empty()) args["after"] = Value(after);
-        Value why = call(step, "tap", Value(args));
-        if (why.isString() && why.string().empty()) return;
-        if (call(step, "reveal", Value(args)).string().empty()) why = call(step, "tap", Value(args));
-        if (!why.isString() || !why.string().empty()) fail(step, "cannot tap: " + why.stringOr("no answer"));
+        actOnText(step, "tap", Value(args), Value(args));
+    }
+    // Moves the slider of the text.
+    void slide(const Step& step) {
+        actOnText(step, "slide", Value(Value::Dictionary{{"near", Value(step.text)}, {"value", Value(step.number)}}),
+                  Value(Value::Dictionary{{"text", Value(step.text)}}));
     }
     void setSwitch(const Step& step, const std::string& label, bool on, const std::string& after = {}) {
         act(step, "reveal", Value(Value::Dictionary{{"text", Value(label)}, {"after", Value(after)}}));

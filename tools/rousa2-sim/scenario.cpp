@@ -273,12 +273,17 @@ std::optional<Step> parseAppStep(Words& w, const std::string& verb, Step step) {
         if (what != "banner" && what != "interstitial") throw LineError{"load banner, load interstitial or load native ads"};
         step.op = what == "banner" ? Op::LoadBanner : Op::LoadInterstitial;
         step.text = w.quoted();
+    } else if (verb == "show" && w.accept("banner")) {
+        w.expect("2");
+        step.op = Op::ShowSecondBanner;
+        step.text = w.quoted();
     } else if (verb == "show") {
         w.expect("interstitial");
         step.op = Op::ShowInterstitial;
     } else if (verb == "tap" && w.accept("ad")) {
         step.op = Op::TapAd;
         if (!w.done()) step.text = w.quoted();
+        if (step.text == "css:") throw LineError{"tap ad \"css:<selector>\" names a selector"};
     } else if (verb == "rotate") {
         step.op = Op::Rotate;
         step.value = w.word();
@@ -366,6 +371,12 @@ Step parseStep(Words& w, Step step) {
         step.op = Op::Tap;
         step.text = w.quoted();
         if (w.accept("after")) step.value = w.quoted();
+        defaultHost("springboard");
+    } else if (verb == "slide") {
+        step.op = Op::Slide;
+        step.text = w.quoted();
+        w.expect("to");
+        step.number = w.number(-1e6, 1e6, "a slider's value is between -1000000 and 1000000");
         defaultHost("springboard");
     } else if (verb == "type") {
         step.op = Op::Type;

@@ -21,8 +21,11 @@ inline constexpr const char* kScenarioLanguage = R"(  # a comment
   [in springboard|clock|settings:] <step>
 
 Steps: press lock|home|volume-up|volume-down; touch-id; tap "<text>" [after
-"<text>"]; type <digits and points>; answer; long-press row <n> [to
-"<item>"] (holds, then slides onto the item before lifting); activator
+"<text>"] (what shows the text; else a button that shows only an icon, by
+its accessibility label); type <digits and points>; answer; long-press row <n> [to
+"<item>"] (holds, then slides onto the item before lifting); slide "<text>"
+to <value> (the slider beside the text, or below it where the text heads a
+row of its own, as in the clone window); activator
 stop-alarm|snooze-alarm|turnon-alarms|turnoff-alarms; alert "<title>";
 add alarm HH:MM "<title>" [: <change>; <change>...]; edit "<title>":
 <change>; <change>...; set <preference key> <value>; expect window "<text>"
@@ -37,8 +40,11 @@ The publisher app and the ad server ("app" is the sample publisher app):
   ad server fault unit:<ad unit>|path:/<path> delay:<s>|status:<code>|truncate|garbage|drop|redirect:<hops>|huge:<MB>|huge-chunked:<MB>
   ad server clear faults
   in app: load banner "<ad unit>"; load interstitial "<ad unit>"; show interstitial;
+          show banner 2 "<ad unit>" (a second, standard banner at the bottom, loaded for the unit;
+          its callbacks end in " (banner 2)"; the first banner's ad stays the ad in front);
           load native ads [app-install "<ad unit>"] [content "<ad unit>"] (one load each, in turn);
-          tap ad ["<text>"] (the ad in front, its element showing the text or its link);
+          tap ad ["<text>"|"css:<selector>"] (the ad in front, its element showing the text, the
+          element the CSS selector finds, touched at its centre, or its link);
           tap "<text>"; rotate landscape|portrait; background; foreground; offline; online;
           expect callbacks "<callback>"... (those since the last such expectation, in order;
           none for nothing); expect request "<path>" [times <n>] [with <key>,<key>...];
@@ -62,7 +68,7 @@ enum class Op {
     ExpectSilent, ExpectAppEnded,
     AdServer, AdServerFault, AdServerClear, LoadBanner, LoadInterstitial, ShowInterstitial, TapAd, Rotate, Background, Foreground,
     Network, ExpectCallbacks, ExpectRequest, ExpectNoRequest, ExpectOpened, ExpectAd, ExpectNoAd, ExpectBanner, ExpectAdSize,
-    LoadNative, ExpectNative,
+    LoadNative, ExpectNative, ShowSecondBanner, Slide,
 };
 
 struct Step {

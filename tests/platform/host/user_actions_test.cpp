@@ -391,7 +391,7 @@ TEST_F(UserActions, AControlIsLookedForBesideItsLabelOnly) {
     const Case cases[] = {
         {"switch", Value{{"label", Value("Volume")}, {"on", Value(true)}}, "no switch beside \"Volume\""},
         {"switch", Value{{"label", Value("Brightness")}, {"on", Value(true)}}, "nothing on the screen shows \"Brightness\""},
-        {"slide", Value{{"near", Value("Vibrate")}, {"value", Value(0.5)}}, "no slider beside \"Vibrate\""},
+        {"slide", Value{{"near", Value("Vibrate")}, {"value", Value(0.5)}}, "no slider beside or below \"Vibrate\""},
         {"slide", Value{{"near", Value("Brightness")}, {"value", Value(0.5)}}, "nothing on the screen shows \"Brightness\""},
         {"type", Value{{"text", Value("x")}, {"near", Value("Volume")}}, "no text field beside \"Volume\""},
         {"type", Value{{"text", Value("x")}}, "no text field on the screen"},
@@ -407,6 +407,54 @@ TEST_F(UserActions, AControlIsLookedForBesideItsLabelOnly) {
     // Set beside its own label, outside a table: the same parent.
     EXPECT_EQ(run("switch", Value{{"label", Value("Vibrate")}, {"on", Value(true)}}), Value(""));
     EXPECT_TRUE(toggle->on_);
+}
+
+// A text heading a row of its own (as the clone window's) works the nearest
+// slider in a row below it, never one above or further down.
+TEST_F(UserActions, ASliderIsTheOneBesideItsTextOrTheNearestBelow) {
+    auto w = makeWindow();
+    auto row = [&](double y) {
+        auto r = UIView::make("UIView", Rect(0, y, 320, 40));
+        sel::addSubview_(w, r);
+        return r;
+    };
+    auto slider = [&](double y) {
+        auto s = UIView::make<UISlider>("UISlider", Rect(20, 5, 280, 30));
+        sel::addSubview_(row(y), s);
+        return s;
+    };
+    auto above = slider(40);
+    label(row(100), "Times to clone", Rect(0, 0, 320, 40));
+    auto far = slider(300);
+    auto nearest = slider(140);
+    label(row(500), "Last", Rect(0, 0, 320, 40));
+    layoutIfNeeded(w);
+
+    EXPECT_EQ(run("slide", Value{{"near", Value("Times to clone")}, {"value", Value(0.75)}}), Value(""));
+    EXPECT_NEAR(nearest->value_, 0.75, 0.05);
+    EXPECT_EQ(above->value_, 0);
+    EXPECT_EQ(far->value_, 0);
+    EXPECT_EQ(run("slide", Value{{"near", Value("Last")}, {"value", Value(0.5)}}), Value("no slider beside or below \"Last\""));
+}
+
+// A button that shows only an icon is tapped by its accessibility label;
+// what shows the text on the screen comes first.
+TEST_F(UserActions, AnIconButtonIsTappedByItsLabelWhenNothingShowsTheText) {
+    auto w = makeWindow();
+    Ref<UIButton> reload = button(w, nullptr, Rect(20, 40, 44, 44), 1);
+    sel::setAccessibilityLabel_(reload, Value("Reload"));
+    Ref<UIButton> done = button(w, nullptr, Rect(100, 40, 44, 44), 2);
+    sel::setAccessibilityLabel_(done, Value("Done"));
+    button(w, "Done", Rect(200, 40, 80, 44), 3);
+    layoutIfNeeded(w);
+
+    callLog::clear();
+    EXPECT_EQ(run("tap", Value("Reload")), Value(""));
+    EXPECT_EQ(run("tap", Value("Done")), Value(""));
+    EXPECT_EQ(recorded(), (Lines{"Recorder pressed: 1", "Recorder pressed: 3"}));
+    EXPECT_EQ(run("tap", Value("Forward")), Value("nothing on the screen shows \"Forward\""));
+    // The screen lists what shows, not labels.
+    EXPECT_EQ(frontTexts(), (Lines{"Done"}));
 }
 
 TEST_F(UserActions, TypingIsTheKeyboardOneCharacterAtATime) {

@@ -154,6 +154,8 @@ TEST_F(Toolbar, CustomViewsWidthsAndAccessibility) {
     ASSERT_EQ(views.size(), 2u);
     EXPECT_EQ(sel::frame(views[1]).width(), 27);
     EXPECT_EQ(sel::frame(views[1]).maxX(), 320 - kMargin);
+    // The button standing for an item carries the item's accessibility label.
+    EXPECT_EQ(sel::accessibilityLabel(views[1]), Value("Reload"));
 }
 
 }  // namespace

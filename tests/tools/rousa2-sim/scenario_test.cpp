@@ -304,5 +304,48 @@ TEST(ScenarioClock, TimesOfDayReadAsTheClockShowsThem) {
     EXPECT_EQ(clockText(86400 + 60), "00:01:00");  // the next day
 }
 
+// A slider moved by its label, in any host; the app's second banner; an ad's
+// element named by a CSS selector.
+TEST(ScenarioSteps, SlidersTheSecondBannerAndAnElementBySelector) {
+    Step slide = only("in clock: slide \"Times to clone\" to 3");
+    EXPECT_EQ(slide.op, Op::Slide);
+    EXPECT_EQ(slide.host, "clock");
+    EXPECT_EQ(slide.text, "Times to clone");
+    EXPECT_DOUBLE_EQ(slide.number, 3);
+    Step onLockScreen = only("slide \"Difference\" to -0.5");
+    EXPECT_EQ(onLockScreen.host, "springboard");
+    EXPECT_DOUBLE_EQ(onLockScreen.number, -0.5);
+
+    Scenario s = parsed("ad server\nin app: show banner 2 \"html-banner\"\nin app: tap ad \"css:body > img.creative\"\nin app: slide \"Level\" to 1");
+    ASSERT_EQ(s.steps.size(), 4u);
+    EXPECT_EQ(s.steps[1].op, Op::ShowSecondBanner);
+    EXPECT_EQ(s.steps[1].text, "html-banner");
+    EXPECT_EQ(s.steps[2].op, Op::TapAd);
+    EXPECT_EQ(s.steps[2].text, "css:body > img.creative");
+    EXPECT_EQ(s.steps[3].op, Op::Slide);
+    EXPECT_EQ(s.steps[3].host, "app");
+}
+
+TEST(ScenarioErrors, ASliderTheSecondBannerOrASelectorSaidWrongly) {
+    struct Case {
+        std::string text, message;
+    };
+    const Case cases[] = {
+        {"slide \"Volume\" 3", "s.scenario:1: expected \"to\" at \"3\""},
+        {"slide Volume to 3", "s.scenario:1: expected a quoted text at \"Volume to 3\""},
+        {"slide \"Volume\" to nan", "s.scenario:1: expected a number, not \"nan\""},
+        {"slide \"Volume\" to 1e9", "s.scenario:1: a slider's value is between -1000000 and 1000000"},
+        {"ad server\nin app: show banner 3 \"x\"", "s.scenario:2: expected \"2\" at \"3 \"x\"\""},
+        {"ad server\nin app: show banner 2", "s.scenario:2: expected a quoted text at the end of the line"},
+        {"ad server\nin app: tap ad \"css:\"", "s.scenario:2: tap ad \"css:<selector>\" names a selector"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto result = parseScenario(c.text, "s.scenario");
+        ASSERT_TRUE(std::holds_alternative<ParseError>(result));
+        EXPECT_EQ(std::get<ParseError>(result).message, c.message);
+    }
+}
+
 }  // namespace
 }  // namespace rousa::sim
