@@ -12,7 +12,7 @@
 
 namespace rousa::sim {
 
-inline constexpr const char* kScenarioLanguage = R"(  # a comment
+inline constexpr const char* kScenarioLanguage = R"language(  # a comment
   ios 9                     (or: cf 1241.11)       at most once, first
   timezone Europe/Berlin                          at most once, first
   device locked, ringer muted, ringtone 0.7, pad, switcher clock settings,
@@ -60,7 +60,7 @@ An alarm's changes: snooze <n> seconds|minutes|hours; fade <n>
 seconds|minutes; stop after <n> seconds|minutes; then stop|snooze; question
 off|easy|normal|hard|lifeless; volume <0-1>; enabled on|off (its own
 settings); vibrate-ring on|off; vibrate-silent on|off.
-)";
+)language";
 
 enum class Op {
     Device, At, Wait, Press, TouchID, Tap, Type, Answer, LongPressRow, Activator, SystemAlert, AddAlarm, EditAlarm, Set,
