@@ -181,7 +181,16 @@ Rect closeRegionFrame(Size ad, long long position) {
 
 }  // namespace
 
+void YBXWebView::forgetMovedLift() {
+    if (!resized_ || superview().get() == liftedOver_.lock().get()) return;
+    resized_ = false;
+    sel::removeFromSuperview(closeRegion_.get());
+    resizeHome_ = WeakRef<Object>();
+    liftedOver_ = WeakRef<Object>();
+}
+
 Rect YBXWebView::defaultFrameInView(id view) {
+    forgetMovedLift();
     Ref<Object> home = resized_ ? resizeHome_.lock() : superview();
     const Rect frame = resized_ ? resizeHomeFrame_ : sel::frame(this);
     return home ? sel::convertRect_toView_(home.get(), frame, view) : frame;
@@ -189,11 +198,13 @@ Rect YBXWebView::defaultFrameInView(id view) {
 
 void YBXWebView::liftForResize(id over, Rect frame, long long customClosePosition) {
     Ref<YBXWebView> protector(this);
+    forgetMovedLift();
     if (!resized_) {
         resizeHome_ = WeakRef<Object>(superview().get());
         resizeHomeFrame_ = sel::frame(this);
         resized_ = true;
     }
+    liftedOver_ = WeakRef<Object>(over);
     if (!closeRegion_) {
         // Transparent: the creative draws its own mark, the tap area is always live.
         closeRegion_ = sel::buttonWithType_(objc_getClass("UIButton"), UIButtonTypeCustom);
@@ -209,6 +220,7 @@ void YBXWebView::liftForResize(id over, Rect frame, long long customClosePositio
 }
 
 bool YBXWebView::putBackFromResize(bool tellPage) {
+    forgetMovedLift();
     if (!resized_) return false;
     Ref<YBXWebView> protector(this);
     resized_ = false;
@@ -218,6 +230,7 @@ bool YBXWebView::putBackFromResize(bool tellPage) {
     // A banner already gone takes nothing back: the view only leaves the app's screen.
     if (Ref<Object> home = resizeHome_.lock()) sel::addSubview_(home.get(), this);
     resizeHome_ = WeakRef<Object>();
+    liftedOver_ = WeakRef<Object>();
     if (tellPage) notifyOfSdkEvent("collapsed");
     return true;
 }
@@ -303,7 +316,11 @@ void registerWebViewClass() {
         .method(sel::restoreState, [](id self) { viewOf(self)->restoreState(); })
         .method(sel::closeResizedAd, [](id self) { viewOf(self)->putBackFromResize(true); })
         .method(sel::putBackFromResize, [](id self) { viewOf(self)->putBackFromResize(false); })
-        .getter<&YBXWebView::resized_>(sel::isResized)
+        .method(sel::isResized,
+                [](id self) {
+                    viewOf(self)->forgetMovedLift();
+                    return viewOf(self)->resized_;
+                })
         .method(sel::reportBadAd_, [](id, Value text) { sel::reportBadAd_(sel::sharedInstance(objc_getClass("YBXBadAdUtil")).get(), text); })
         .method(sel::hitTest_withEvent_,
                 [](id self, Point point, id event) -> Ref<Object> {

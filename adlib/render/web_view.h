@@ -41,6 +41,8 @@ public:
     bool putBackFromResize(bool tellPage);
     // Where the view shows when not lifted, in `view`'s coordinates.
     Rect defaultFrameInView(id view);
+    // A view someone else has moved since its resize has a new place: that lift is over.
+    void forgetMovedLift();
     void showDebugDialog();
     void debugDialogClicked(long long index);
     bool shouldStartLoad(NSURLRequest* request, long long navigationType);
@@ -64,9 +66,11 @@ public:
     WeakRef<Object> savedDelegate_;
     WeakRef<Object> viewControllerBeforeExpanded_;
     // While resized: the view it came from (weakly: a lifted ad never keeps its
-    // banner alive), its frame there, and the close region on top of the ad.
+    // banner alive), its frame there, the view it was lifted over, and the
+    // close region on top of the ad.
     bool resized_ = false;
     WeakRef<Object> resizeHome_;
+    WeakRef<Object> liftedOver_;
     Rect resizeHomeFrame_;
     Ref<Object> closeRegion_;
     // Set by the viewability monitor once its page has said goodbye; walked by
