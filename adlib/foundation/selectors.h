@@ -1077,6 +1077,8 @@ inline constexpr Sel<bool(id)> transparentInterstitial{"transparentInterstitial"
 inline constexpr Sel<void(id)> updateCloseButtonVisibilityAndImage{"updateCloseButtonVisibilityAndImage"};
 inline constexpr Sel<Rect(id, Rect)> closeButtonFrameForContentFrame_{"closeButtonFrameForContentFrame:"};
 inline constexpr Sel<Ref<Object>(id)> renderedBanner{"renderedBanner"};
+// The MRAID creative whose two-part expansion a web app controller shows.
+inline constexpr Sel<void(id, id)> setTwoPartCreative_{"setTwoPartCreative:"};
 inline constexpr Sel<bool(id)> isExpandable{"isExpandable"};
 inline constexpr Sel<bool(id)> isCollapsing{"isCollapsing"};
 inline constexpr Sel<bool(id)> viewHasAppeared{"viewHasAppeared"};

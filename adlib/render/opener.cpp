@@ -279,7 +279,14 @@ void YBXOpener::openWebApp(NSURL* url, long long orientations, bool useCustomClo
     Ref<Object> controller = overlayWithWebView(nullptr, orientations, useCustomClose);
     sel::load_(controller.get(), url);
     sel::presentFromViewController_(controller.get(), viewController_.lock().get());
-    if (isPresented(controller.get())) didOpenInApp();
+    if (!isPresented(controller.get())) return;
+    didOpenInApp();
+    // An MRAID creative's page opened from the creative is its two-part
+    // expansion: the creative is expanded until the page closes.
+    Ref<Object> creative = webView_.lock();
+    if (!creative || !sel::isMRAIDEnabled(slot_.lock().get())) return;
+    sel::setTwoPartCreative_(controller.get(), creative.get());
+    sel::notifyOfSdkEvent_(creative.get(), "expanding");
 }
 
 void YBXOpener::openWebAppWithHTML(const Value& html, long long orientations, bool useCustomClose) {

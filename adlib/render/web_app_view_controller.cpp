@@ -1,5 +1,7 @@
 #include "adlib/render/web_app_view_controller.h"
 
+#include <utility>
+
 #include <algorithm>
 #include <numbers>
 
@@ -146,6 +148,7 @@ void YBXWebAppViewController::relinquishScreen() {
         sel::setScalesPageToFit_(inner, false);
         sel::setMediaPlaybackRequiresUserAction_(webView, true);
     }
+    if (Ref<Object> creative = std::exchange(twoPartCreative_, WeakRef<Object>()).lock()) sel::notifyOfSdkEvent_(creative.get(), "collapsed");
     YBXViewController::relinquishScreen();
 }
 
@@ -313,6 +316,7 @@ void registerWebAppViewControllerClass() {
                     NSOperationQueue::mainQueue()->addOperationWithBlock([opener] { sel::setDidOpenAnotherApplication_(opener.get(), false); });
                 })
         .method(sel::relinquishScreen, [](id self) { controllerOf(self)->relinquishScreen(); })
+        .method(sel::setTwoPartCreative_, [](id self, id webView) { controllerOf(self)->twoPartCreative_ = WeakRef<Object>(webView); })
         .method(sel::presentFrom_,
                 [](id self, id host) {
                     YBXWebAppViewController* c = controllerOf(self);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "adlib/foundation/ad_size.h"
+#include "adlib/foundation/intrinsic_images.h"
 #include "adlib/render/mraid_picture.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/network/connection.h"
@@ -342,6 +343,22 @@ TEST_F(MRAIDBannerLoopback, AnExpandedAdClosesBackToItsBannerAndDefault) {
     controller = nullptr;
     ASSERT_TRUE(runHearing("mraid.close()", 5));
     EXPECT_EQ(heard(), "state expanded|size 320x568|error resize|state default|size 320x50");
+    EXPECT_TRUE(waitAdvancing([&] { return !presented(); }));
+    EXPECT_TRUE(inBanner());
+}
+
+TEST_F(MRAIDBannerLoopback, ATwoPartExpansionKeepsTheCreativeExpandedUntilItsPageCloses) {
+    ASSERT_TRUE(runHearing("mraid.expand('/landing.html')", 2));
+    EXPECT_EQ(heard(), "state expanded|size 320x568");
+    Ref<Object> controller = presented();
+    ASSERT_TRUE(isKindOfClass(controller.get(), "YBXWebAppViewController"));
+    EXPECT_NE(sel::webView(controller.get()).get(), webView.get());
+    ASSERT_TRUE(waitAdvancing([&] { return served("/landing.html") >= 1; }));
+    // The user closes the expanded page: the creative in its banner is default again.
+    sel::sendActionsForControlEvents_(sel::closeButton(controller.get()).get(), UIControlEventTouchUpInside);
+    controller = nullptr;
+    ASSERT_TRUE(waitAdvancing([&] { return eval("String(window.heard.length)") == "4"; }));
+    EXPECT_EQ(heard(), "state expanded|size 320x568|state default|size 320x50");
     EXPECT_TRUE(waitAdvancing([&] { return !presented(); }));
     EXPECT_TRUE(inBanner());
 }
