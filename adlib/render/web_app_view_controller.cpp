@@ -1,9 +1,8 @@
 #include "adlib/render/web_app_view_controller.h"
 
-#include <utility>
-
 #include <algorithm>
 #include <numbers>
+#include <utility>
 
 #include "adlib/foundation/device.h"
 #include "adlib/foundation/intrinsic_images.h"
@@ -148,7 +147,8 @@ void YBXWebAppViewController::relinquishScreen() {
         sel::setScalesPageToFit_(inner, false);
         sel::setMediaPlaybackRequiresUserAction_(webView, true);
     }
-    if (Ref<Object> creative = std::exchange(twoPartCreative_, WeakRef<Object>()).lock()) sel::notifyOfSdkEvent_(creative.get(), "collapsed");
+    if (Ref<Object> creative = std::exchange(twoPartCreative_, WeakRef<Object>()).lock())
+        sel::notifyOfSdkEvent_(creative.get(), "collapsed");
     YBXViewController::relinquishScreen();
 }
 

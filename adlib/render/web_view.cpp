@@ -181,12 +181,15 @@ Rect closeRegionFrame(Size ad, long long position) {
 
 }  // namespace
 
-void YBXWebView::forgetMovedLift() {
-    if (!resized_ || superview().get() == liftedOver_.lock().get()) return;
+void YBXWebView::endLift() {
     resized_ = false;
     sel::removeFromSuperview(closeRegion_.get());
     resizeHome_ = WeakRef<Object>();
     liftedOver_ = WeakRef<Object>();
+}
+
+void YBXWebView::forgetMovedLift() {
+    if (resized_ && superview().get() != liftedOver_.lock().get()) endLift();
 }
 
 Rect YBXWebView::defaultFrameInView(id view) {
@@ -219,20 +222,17 @@ void YBXWebView::liftForResize(id over, Rect frame, long long customClosePositio
     notifyOfSdkEvent("resized");
 }
 
-bool YBXWebView::putBackFromResize(bool tellPage) {
+void YBXWebView::putBackFromResize(bool tellPage) {
     forgetMovedLift();
-    if (!resized_) return false;
+    if (!resized_) return;
     Ref<YBXWebView> protector(this);
-    resized_ = false;
-    sel::removeFromSuperview(closeRegion_.get());
+    Ref<Object> home = resizeHome_.lock();
+    endLift();
     sel::removeFromSuperview(this);
     sel::setFrame_(this, resizeHomeFrame_);
     // A banner already gone takes nothing back: the view only leaves the app's screen.
-    if (Ref<Object> home = resizeHome_.lock()) sel::addSubview_(home.get(), this);
-    resizeHome_ = WeakRef<Object>();
-    liftedOver_ = WeakRef<Object>();
+    if (home) sel::addSubview_(home.get(), this);
     if (tellPage) notifyOfSdkEvent("collapsed");
-    return true;
 }
 
 void YBXWebView::showDebugDialog() {

@@ -38,11 +38,12 @@ public:
     // first one's place to go back to. The page hears "resized".
     void liftForResize(id over, Rect frame, long long customClosePosition);
     // Back to its place and frame, when lifted; the page hears "collapsed" when told.
-    bool putBackFromResize(bool tellPage);
+    void putBackFromResize(bool tellPage);
     // Where the view shows when not lifted, in `view`'s coordinates.
     Rect defaultFrameInView(id view);
     // A view someone else has moved since its resize has a new place: that lift is over.
     void forgetMovedLift();
+    void endLift();
     void showDebugDialog();
     void debugDialogClicked(long long index);
     bool shouldStartLoad(NSURLRequest* request, long long navigationType);
