@@ -406,5 +406,34 @@ TEST_F(MRAIDBannerLoopback, ABannerTakingItsNextAdPutsTheResizedOneBackFirst) {
     EXPECT_FALSE(closeRegion());
 }
 
+class MRAIDInterstitialLoopback : public testing::ScreenLoopbackTest {
+protected:
+    MRAIDInterstitialLoopback() : ScreenLoopbackTest(568) {}
+    void TearDown() override {
+        interstitial = nullptr;
+        RunLoop::main().runUntil([] { return network::runningProtocolLoads() == 0; }, 10.0);
+        testing::ScreenLoopbackTest::TearDown();
+    }
+    Ref<Object> interstitial;
+};
+
+TEST_F(MRAIDInterstitialLoopback, CloseHidesTheInterstitial) {
+    interstitial = newObject("YBXInterstitial");
+    sel::setAdUnitID_(interstitial.get(), Value("mraid-probe-interstitial"));
+    sel::loadRequest_(interstitial.get(), testing::makeRequest().get());
+    ASSERT_TRUE(waitFor([&] { return sel::isReady(interstitial.get()); }));
+    sel::presentFromRootViewController_(interstitial.get(), root.get());
+    Ref<Object> controller = sel::presentedViewController(root.get());
+    ASSERT_TRUE(isKindOfClass(controller.get(), "YBXWebAppViewController"));
+    Ref<Object> webView = sel::webView(controller.get());
+    auto eval = [&](const char* script) { return sel::stringByEvaluatingJavaScriptFromString_(webView.get(), Value(script)).stringOr(""); };
+    ASSERT_TRUE(waitAdvancing([&] { return eval("window.mraid ? mraid.getState() : ''") == "default"; }));
+    EXPECT_EQ(eval("mraid.getPlacementType()"), "interstitial");
+    eval("window.heard = []; mraid.close()");
+    ASSERT_TRUE(waitAdvancing([&] { return eval("window.heard.join('|')") == "state hidden"; }));
+    controller = nullptr;
+    EXPECT_TRUE(waitAdvancing([&] { return !sel::presentedViewController(root.get()); }));
+}
+
 }  // namespace
 }  // namespace adlib
