@@ -904,6 +904,10 @@ inline constexpr Sel<void(id, long long, bool)> setHTMLWindowOrientation_shouldD
 inline constexpr Sel<void(id)> saveState{"saveState"};
 inline constexpr Sel<void(id)> restoreState{"restoreState"};
 inline constexpr Sel<bool(id)> savedState{"savedState"};
+// The MRAID resize's way back: the close region's tap tells the page, putting back does not.
+inline constexpr Sel<void(id)> closeResizedAd{"closeResizedAd"};
+inline constexpr Sel<void(id)> putBackFromResize{"putBackFromResize"};
+inline constexpr Sel<bool(id)> isResized{"isResized"};
 inline constexpr Sel<void(id, Value)> reportBadAd_{"reportBadAd:"};
 inline constexpr Sel<Ref<Object>(id)> viewController{"viewController"};
 inline constexpr Sel<void(id, id)> setViewController_{"setViewController:"};
@@ -1013,6 +1017,8 @@ inline constexpr Sel<bool(id)> transparentInterstitial{"transparentInterstitial"
 inline constexpr Sel<void(id)> updateCloseButtonVisibilityAndImage{"updateCloseButtonVisibilityAndImage"};
 inline constexpr Sel<Rect(id, Rect)> closeButtonFrameForContentFrame_{"closeButtonFrameForContentFrame:"};
 inline constexpr Sel<Ref<Object>(id)> renderedBanner{"renderedBanner"};
+// The MRAID creative whose two-part expansion a web app controller shows.
+inline constexpr Sel<void(id, id)> setTwoPartCreative_{"setTwoPartCreative:"};
 inline constexpr Sel<bool(id)> isExpandable{"isExpandable"};
 inline constexpr Sel<bool(id)> isCollapsing{"isCollapsing"};
 inline constexpr Sel<bool(id)> viewHasAppeared{"viewHasAppeared"};
@@ -1050,6 +1056,9 @@ inline constexpr Sel<void(id, id, NSURL*, Value)> MRAIDPicture_failedToStorePict
     "MRAIDPicture:failedToStorePictureWithURL:message:"};
 // What the MRAID handler asks of YBXOpener: (size, offset) and the event's parameters.
 inline constexpr Sel<void(id, Size, Point)> openWebAppWithSize_offset_{"openWebAppWithSize:offset:"};
+// The same with the close region's place (YBXMRAIDCustomClosePosition).
+inline constexpr Sel<void(id, Size, Point, long long)> openWebAppWithSize_offset_customClosePosition_{
+    "openWebAppWithSize:offset:customClosePosition:"};
 inline constexpr Sel<void(id, Value)> openCalendarWithDictionary_{"openCalendarWithDictionary:"};
 
 // --- The creative message handler families ------------------------------------------------------------

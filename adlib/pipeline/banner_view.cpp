@@ -47,9 +47,16 @@ Ref<Object> initWithAdSize(id self, YBXAdSize size) {
     return sel::initWithFrame_adSize_(self, Rect{}, size);
 }
 
+// An MRAID resize lifts the ad's web view out of the banner; it comes back
+// before the banner shows another ad or goes, never left on the app's view.
+void putBackResized(id view) {
+    if (isKindOfClass(view, "YBXWebView")) sel::putBackFromResize(view);
+}
+
 }  // namespace
 
 YBXBannerView::~YBXBannerView() {
+    putBackResized(adView_.get());
     if (slot_) {
         sel::finishOptoraReporting(slot_.get());
         sel::cancelPendingAndFutureActions(slot_.get());
@@ -120,7 +127,7 @@ void YBXBannerView::setRootViewController(id controller) {
 }
 
 void YBXBannerView::setAdView(id view) {
-    // The same view again is taken back when it left the banner (an MRAID resize lifts it out).
+    putBackResized(adView_.get());
     if (adView_.get() == view) {
         if (view && sel::superview(view).get() != this) {
             sel::addSubview_(this, view);

@@ -31,11 +31,13 @@ void YBXSlot::willLoadMRAIDAd() {
 
 void YBXSlot::didLoadMRAIDAd() {
     checkMainThread();
-    // The observer first: the first look at the rectangle may already tell
-    // the creative. Once only, however often an ad loads.
+    // The screen first, every time: the creative knows its sizes before it
+    // is ready, also when a refresh left the rectangle as it was. The
+    // observer once only, however often an ad loads, for later changes.
+    beginListeningToDeviceOrientationChangeEvent();
     NSNotificationCenter::defaultCenter()->removeObserver(this, kYBXSlotCreativeOrientationChanged, Value(this));
     addCreativeOrientationChangeObserver(this, sel_registerName(sel::notifyOrientationToMRAIDCreative.name));
-    beginListeningToDeviceOrientationChangeEvent();
+    notifyOrientationToMRAIDCreative();
     notifyDeviceFeatures();
     SDKDidBecomeReady();
 }
@@ -49,11 +51,26 @@ void YBXSlot::notifyOrientationToMRAIDCreative() {
     if (!sel::isMRAIDEnabled(this)) return;
     YBXDevice* device = YBXDevice::currentDevice();
     const Rect screen = device->standardizedScreenBounds();
+    // The ad's rectangle in the largest it may take: the app's root view, the
+    // view its controller shows (the screen when it has none). Both through
+    // window coordinates, which every view has.
+    id view = webView_.get();
+    Ref<Object> root = sel::view(sel::viewController(view).get());
+    const Rect shown = view ? sel::convertRect_toView_(view, sel::bounds(view), nullptr) : Rect{};
+    const Rect area = root ? sel::convertRect_toView_(root.get(), sel::bounds(root.get()), nullptr) : screen;
+    const Rect ad{{shown.origin.x - area.origin.x, shown.origin.y - area.origin.y}, shown.size};
+    const Size max = area.size;
     YBXNotificationCenter::postJSNotification("onScreenInfoChanged",
                                               Value{{"width", Value(screen.size.width)},
                                                     {"height", Value(screen.size.height)},
-                                                    {"isOrientationLandscape", flag(device->isOrientationLandscape())}},
-                                              webView_.get());
+                                                    {"isOrientationLandscape", flag(device->isOrientationLandscape())},
+                                                    {"x", Value(ad.origin.x)},
+                                                    {"y", Value(ad.origin.y)},
+                                                    {"adWidth", Value(ad.size.width)},
+                                                    {"adHeight", Value(ad.size.height)},
+                                                    {"maxWidth", Value(max.width)},
+                                                    {"maxHeight", Value(max.height)}},
+                                              view);
 }
 
 void YBXSlot::notifyDeviceFeatures() {

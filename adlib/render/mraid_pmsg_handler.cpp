@@ -64,7 +64,15 @@ void YBXMRAIDPMSGHandler::didReceiveMRAIDNotification(const Value& argument) {
 void YBXMRAIDPMSGHandler::actionResize(const Value& argument) {
     Ref<Object> properties = sel::initWithDictionary_(alloc("YBXMRAIDResizeProperties"), parametersOf(argument));
     auto* resize = propertiesOf(properties.get());
-    tellOpener(opener_.get(), sel::openWebAppWithSize_offset_, resize ? resize->size_ : Size{}, resize ? resize->offset_ : Point{});
+    const Size size = resize ? resize->size_ : Size{};
+    const Point offset = resize ? resize->offset_ : Point{};
+    // The close region's place goes along when the opener can place it.
+    id opener = opener_.get();
+    if (opener && respondsToSelector(opener, sel::openWebAppWithSize_offset_customClosePosition_.name))
+        sel::openWebAppWithSize_offset_customClosePosition_(opener, size, offset,
+                                                            resize ? resize->customClosePosition_ : YBXMRAIDCustomClosePositionTopRight);
+    else
+        tellOpener(opener, sel::openWebAppWithSize_offset_, size, offset);
 }
 
 void YBXMRAIDPMSGHandler::actionStorePicture(const Value& argument) {

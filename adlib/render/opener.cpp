@@ -9,6 +9,8 @@
 #include "adlib/foundation/url_utilities.h"
 #include "adlib/pipeline/sdk_core_controller.h"
 #include "adlib/render/mraid_calendar_properties.h"
+#include "adlib/render/mraid_pmsg_handler.h"
+#include "adlib/render/web_view.h"
 #include "platform/foundation/codecs.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/format.h"
@@ -277,7 +279,14 @@ void YBXOpener::openWebApp(NSURL* url, long long orientations, bool useCustomClo
     Ref<Object> controller = overlayWithWebView(nullptr, orientations, useCustomClose);
     sel::load_(controller.get(), url);
     sel::presentFromViewController_(controller.get(), viewController_.lock().get());
-    if (isPresented(controller.get())) didOpenInApp();
+    if (!isPresented(controller.get())) return;
+    didOpenInApp();
+    // An MRAID creative's page opened from the creative is its two-part
+    // expansion: the creative is expanded until the page closes.
+    Ref<Object> creative = webView_.lock();
+    if (!creative || !sel::isMRAIDEnabled(slot_.lock().get())) return;
+    sel::setTwoPartCreative_(controller.get(), creative.get());
+    sel::notifyOfSdkEvent_(creative.get(), "expanding");
 }
 
 void YBXOpener::openWebAppWithHTML(const Value& html, long long orientations, bool useCustomClose) {
@@ -296,14 +305,16 @@ void YBXOpener::expandToWebApp(long long orientations, bool useCustomClose) {
     // Already full screen: the creative has nowhere further to expand.
     if (isKindOfClass(presenter.get(), "YBXViewController")) return;
     Ref<YBXOpener> protector(this);
+    // A resized creative expands from its place in the banner, and closes back there.
+    if (auto* resized = as<YBXWebView>(webView.get())) resized->putBackFromResize(false);
     Ref<Object> controller = overlayWithWebView(webView.get(), orientations, useCustomClose);
     sel::presentFromViewController_(controller.get(), presenter.get());
     if (isPresented(controller.get())) didOpenInApp();
 }
 
-void YBXOpener::resizeWebView(Size size, Point offset) {
+void YBXOpener::resizeWebView(Size size, Point offset, long long customClosePosition) {
     if (!admitOpening()) return;
-    Ref<Object> webView = webView_.lock();
+    auto* webView = as<YBXWebView>(webView_.lock().get());
     Ref<Object> presenter = viewController_.lock();
     // Malformed or unbounded geometry, or a creative that already fills the screen: nothing to resize.
     const bool bounded = size.width > 0 && size.height > 0 && size.width <= kYBXMaximumResizeSide &&
@@ -313,15 +324,14 @@ void YBXOpener::resizeWebView(Size size, Point offset) {
         return;
     }
     if (!webView || !presenter || isKindOfClass(presenter.get(), "YBXViewController")) return;
-    Ref<Object> from = sel::superview(webView.get());
     Ref<Object> over = sel::view(presenter.get());
-    if (!from || !over) return;
-    // Over the presenter's view, from where the creative shows now: inside its
-    // banner, the part outside the banner would take no touch.
-    const Rect shown = sel::convertRect_toView_(from.get(), sel::frame(webView.get()), over.get());
+    if (!over) return;
+    // Over the presenter's view, from where the creative shows by default
+    // (also when already resized): inside its banner, the part outside the
+    // banner would take no touch.
+    const Rect home = webView->defaultFrameInView(over.get());
     Ref<YBXOpener> protector(this);
-    sel::addSubview_(over.get(), webView.get());
-    sel::setFrame_(webView.get(), Rect(shown.x() + offset.x, shown.y() + offset.y, size.width, size.height));
+    webView->liftForResize(over.get(), Rect(home.x() + offset.x, home.y() + offset.y, size.width, size.height), customClosePosition);
 }
 
 void YBXOpener::openEmailComposer(NSURL* url) {
@@ -470,7 +480,10 @@ void registerOpenerClass() {
                 [](id self, Value html, long long o, bool customClose) { openerOf(self)->openWebAppWithHTML(html, o, customClose); })
         .method(sel::expandToWebAppWithSupportedOrientations_usingCustomClose_,
                 [](id self, long long o, bool customClose) { openerOf(self)->expandToWebApp(o, customClose); })
-        .method(sel::openWebAppWithSize_offset_, [](id self, Size size, Point offset) { openerOf(self)->resizeWebView(size, offset); })
+        .method(sel::openWebAppWithSize_offset_,
+                [](id self, Size size, Point offset) { openerOf(self)->resizeWebView(size, offset, YBXMRAIDCustomClosePositionTopRight); })
+        .method(sel::openWebAppWithSize_offset_customClosePosition_,
+                [](id self, Size size, Point offset, long long position) { openerOf(self)->resizeWebView(size, offset, position); })
         .method(sel::openEmailComposer_, [](id self, NSURL* url) { openerOf(self)->openEmailComposer(url); })
         .method(sel::openSmsComposer_, [](id self, NSURL* url) { openerOf(self)->openSmsComposer(url); })
         .method(sel::presentComposerController_, [](id self, id composer) { openerOf(self)->presentComposerController(composer); })

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numbers>
+#include <utility>
 
 #include "adlib/foundation/device.h"
 #include "adlib/foundation/intrinsic_images.h"
@@ -146,6 +147,8 @@ void YBXWebAppViewController::relinquishScreen() {
         sel::setScalesPageToFit_(inner, false);
         sel::setMediaPlaybackRequiresUserAction_(webView, true);
     }
+    if (Ref<Object> creative = std::exchange(twoPartCreative_, WeakRef<Object>()).lock())
+        sel::notifyOfSdkEvent_(creative.get(), "collapsed");
     YBXViewController::relinquishScreen();
 }
 
@@ -313,6 +316,7 @@ void registerWebAppViewControllerClass() {
                     NSOperationQueue::mainQueue()->addOperationWithBlock([opener] { sel::setDidOpenAnotherApplication_(opener.get(), false); });
                 })
         .method(sel::relinquishScreen, [](id self) { controllerOf(self)->relinquishScreen(); })
+        .method(sel::setTwoPartCreative_, [](id self, id webView) { controllerOf(self)->twoPartCreative_ = WeakRef<Object>(webView); })
         .method(sel::presentFrom_,
                 [](id self, id host) {
                     YBXWebAppViewController* c = controllerOf(self);

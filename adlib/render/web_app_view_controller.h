@@ -40,6 +40,8 @@ public:
     Ref<Object> closeButton_;
     Ref<Object> contentView_;
     Ref<Object> renderedBanner_;
+    // The MRAID creative whose expand(url) shows here, told when this closes.
+    WeakRef<Object> twoPartCreative_;
     Ref<Object> hostViewController_;
     WeakRef<Object> interstitial_;
     bool useCustomClose_ = false;

@@ -3,12 +3,16 @@
 #include "adlib/foundation/device.h"
 #include "adlib/foundation/notification_center.h"
 #include "adlib/pipeline/request.h"
+#include "adlib/render/mraid_pmsg_handler.h"
+#include "adlib/render/web_app_view_controller.h"
 #include "adlib/render/web_view_cache_set.h"
 #include "adlib/render/web_view_delegate.h"
 #include "platform/foundation/format.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/network/request.h"
 #include "platform/uikit/alert_sheets.h"
+#include "platform/uikit/button.h"
+#include "platform/uikit/control.h"
 #include "platform/uikit/pasteboard.h"
 #include "platform/uikit/touch.h"
 
@@ -156,6 +160,81 @@ void YBXWebView::restoreState() {
     savedState_ = false;
 }
 
+namespace {
+
+// The close region's side, and where it lies in an ad of the size.
+constexpr double kCloseRegionSide = 50;
+
+Rect closeRegionFrame(Size ad, long long position) {
+    const double left = 0, centre = (ad.width - kCloseRegionSide) / 2, right = ad.width - kCloseRegionSide;
+    const double top = 0, middle = (ad.height - kCloseRegionSide) / 2, bottom = ad.height - kCloseRegionSide;
+    switch (position) {
+        case YBXMRAIDCustomClosePositionTopCenter: return Rect(centre, top, kCloseRegionSide, kCloseRegionSide);
+        case YBXMRAIDCustomClosePositionTopLeft: return Rect(left, top, kCloseRegionSide, kCloseRegionSide);
+        case YBXMRAIDCustomClosePositionCenter: return Rect(centre, middle, kCloseRegionSide, kCloseRegionSide);
+        case YBXMRAIDCustomClosePositionBottomRight: return Rect(right, bottom, kCloseRegionSide, kCloseRegionSide);
+        case YBXMRAIDCustomClosePositionBottomCenter: return Rect(centre, bottom, kCloseRegionSide, kCloseRegionSide);
+        case YBXMRAIDCustomClosePositionBottomLeft: return Rect(left, bottom, kCloseRegionSide, kCloseRegionSide);
+        default: return Rect(right, top, kCloseRegionSide, kCloseRegionSide);
+    }
+}
+
+}  // namespace
+
+void YBXWebView::endLift() {
+    resized_ = false;
+    sel::removeFromSuperview(closeRegion_.get());
+    resizeHome_ = WeakRef<Object>();
+    liftedOver_ = WeakRef<Object>();
+}
+
+void YBXWebView::forgetMovedLift() {
+    if (resized_ && superview().get() != liftedOver_.lock().get()) endLift();
+}
+
+Rect YBXWebView::defaultFrameInView(id view) {
+    forgetMovedLift();
+    Ref<Object> home = resized_ ? resizeHome_.lock() : superview();
+    const Rect frame = resized_ ? resizeHomeFrame_ : sel::frame(this);
+    return home ? sel::convertRect_toView_(home.get(), frame, view) : frame;
+}
+
+void YBXWebView::liftForResize(id over, Rect frame, long long customClosePosition) {
+    Ref<YBXWebView> protector(this);
+    forgetMovedLift();
+    if (!resized_) {
+        resizeHome_ = WeakRef<Object>(superview().get());
+        resizeHomeFrame_ = sel::frame(this);
+        resized_ = true;
+    }
+    liftedOver_ = WeakRef<Object>(over);
+    if (!closeRegion_) {
+        // Transparent: the creative draws its own mark, the tap area is always live.
+        closeRegion_ = sel::buttonWithType_(objc_getClass("UIButton"), UIButtonTypeCustom);
+        sel::setAccessibilityLabel_(closeRegion_.get(), Value(kYBXCloseButtonLabel));
+        sel::addTarget_action_forControlEvents_(closeRegion_.get(), this, sel_registerName(sel::closeResizedAd.name),
+                                                UIControlEventTouchUpInside);
+    }
+    sel::addSubview_(over, this);
+    sel::setFrame_(this, frame);
+    sel::setFrame_(closeRegion_.get(), closeRegionFrame(frame.size, customClosePosition));
+    sel::addSubview_(this, closeRegion_.get());
+    notifyOfSdkEvent("resized");
+}
+
+void YBXWebView::putBackFromResize(bool tellPage) {
+    forgetMovedLift();
+    if (!resized_) return;
+    Ref<YBXWebView> protector(this);
+    Ref<Object> home = resizeHome_.lock();
+    endLift();
+    sel::removeFromSuperview(this);
+    sel::setFrame_(this, resizeHomeFrame_);
+    // A banner already gone takes nothing back: the view only leaves the app's screen.
+    if (home) sel::addSubview_(home.get(), this);
+    if (tellPage) notifyOfSdkEvent("collapsed");
+}
+
 void YBXWebView::showDebugDialog() {
     if (!showDebug_) return;
     const bool hasText = adDebugDialog_.isString();
@@ -217,6 +296,8 @@ void registerWebViewClass() {
         .method(sel::loadHTMLString_baseURL_,
                 [](id self, Value html, id baseURL) {
                     YBXWebView* view = viewOf(self);
+                    // The next ad shows in the banner's place, not where the last one resized to.
+                    view->putBackFromResize(false);
                     view->didReceiveLoadEvent_ = false;
                     view->orientation_ = 0;
                     sel::setURL_forView_(self, as<NSURL>(baseURL), self);
@@ -233,6 +314,13 @@ void registerWebViewClass() {
                 [](id self, long long o, bool dispatch) { viewOf(self)->setHTMLWindowOrientation(o, dispatch); })
         .method(sel::saveState, [](id self) { viewOf(self)->saveState(); })
         .method(sel::restoreState, [](id self) { viewOf(self)->restoreState(); })
+        .method(sel::closeResizedAd, [](id self) { viewOf(self)->putBackFromResize(true); })
+        .method(sel::putBackFromResize, [](id self) { viewOf(self)->putBackFromResize(false); })
+        .method(sel::isResized,
+                [](id self) {
+                    viewOf(self)->forgetMovedLift();
+                    return viewOf(self)->resized_;
+                })
         .method(sel::reportBadAd_, [](id, Value text) { sel::reportBadAd_(sel::sharedInstance(objc_getClass("YBXBadAdUtil")).get(), text); })
         .method(sel::hitTest_withEvent_,
                 [](id self, Point point, id event) -> Ref<Object> {

@@ -33,6 +33,17 @@ public:
     void setHTMLWindowOrientation(long long orientation, bool dispatchChangeEvent);
     void saveState();
     void restoreState();
+    // The MRAID resize: the view leaves its place for `frame` in `over`, with a
+    // 50 x 50 close region at the creative's corner; a second resize keeps the
+    // first one's place to go back to. The page hears "resized".
+    void liftForResize(id over, Rect frame, long long customClosePosition);
+    // Back to its place and frame, when lifted; the page hears "collapsed" when told.
+    void putBackFromResize(bool tellPage);
+    // Where the view shows when not lifted, in `view`'s coordinates.
+    Rect defaultFrameInView(id view);
+    // A view someone else has moved since its resize has a new place: that lift is over.
+    void forgetMovedLift();
+    void endLift();
     void showDebugDialog();
     void debugDialogClicked(long long index);
     bool shouldStartLoad(NSURLRequest* request, long long navigationType);
@@ -55,6 +66,14 @@ public:
     Ref<Object> savedSuperview_;
     WeakRef<Object> savedDelegate_;
     WeakRef<Object> viewControllerBeforeExpanded_;
+    // While resized: the view it came from (weakly: a lifted ad never keeps its
+    // banner alive), its frame there, the view it was lifted over, and the
+    // close region on top of the ad.
+    bool resized_ = false;
+    WeakRef<Object> resizeHome_;
+    WeakRef<Object> liftedOver_;
+    Rect resizeHomeFrame_;
+    Ref<Object> closeRegion_;
     // Set by the viewability monitor once its page has said goodbye; walked by
     // the SDK-core controller on its own queue.
     std::atomic<bool> optoraUnloadPingReceived_{false};

@@ -11,11 +11,13 @@
 #include <vector>
 
 #include "adlib/foundation/ad_size.h"
+#include "adlib/foundation/intrinsic_images.h"
 #include "adlib/render/mraid_picture.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/network/connection.h"
 #include "platform/network/url_protocol.h"
 #include "platform/uikit/alert_sheets.h"
+#include "platform/uikit/control.h"
 #include "platform/webkit/selectors.h"
 #include "tests/adlib/pipeline/loopback_support.h"
 #include "tests/adlib/pipeline/slot_support.h"
@@ -36,13 +38,13 @@ Value& calendarEvent() {
     return event;
 }
 
-void (*previousResize)(id, Size, Point) = nullptr;
+void (*previousResize)(id, Size, Point, long long) = nullptr;
 void (*previousCalendar)(id, Value) = nullptr;
 
-void recordResize(id self, Size size, Point offset) {
+void recordResize(id self, Size size, Point offset, long long position) {
     openerCalls().push_back("resize " + std::to_string(int(size.width)) + "x" + std::to_string(int(size.height)) + " at " +
-                            std::to_string(int(offset.x)) + "," + std::to_string(int(offset.y)));
-    if (previousResize) previousResize(self, size, offset);
+                            std::to_string(int(offset.x)) + "," + std::to_string(int(offset.y)) + " close " + std::to_string(position));
+    if (previousResize) previousResize(self, size, offset, position);
 }
 void recordCalendar(id self, Value event) {
     openerCalls().push_back("calendar");
@@ -53,8 +55,9 @@ void recordCalendar(id self, Value event) {
 // A hook on the opener's MRAID openings; an opener without them yet gets recording ones.
 void hookOpener() {
     Class* opener = objc_getClass("YBXOpener");
-    if (!class_respondsToSelector(opener, sel::openWebAppWithSize_offset_.name)) class_addMethod(opener, sel::openWebAppWithSize_offset_, &recordResize);
-    else MSHookMessageEx(opener, sel::openWebAppWithSize_offset_, &recordResize, &previousResize);
+    const auto& resize = sel::openWebAppWithSize_offset_customClosePosition_;
+    if (!class_respondsToSelector(opener, resize.name)) class_addMethod(opener, resize, &recordResize);
+    else MSHookMessageEx(opener, resize, &recordResize, &previousResize);
     if (!class_respondsToSelector(opener, sel::openCalendarWithDictionary_.name)) class_addMethod(opener, sel::openCalendarWithDictionary_, &recordCalendar);
     else MSHookMessageEx(opener, sel::openCalendarWithDictionary_, &recordCalendar, &previousCalendar);
 }
@@ -116,7 +119,7 @@ TEST_F(MRAIDLoopback, AnMRAIDBannerGetsItsScriptBecomesReadyAndAsksTheLibrary) {
          " description: 'Dinner', location: 'Home'});"
          "mraid.storePicture('" + server.baseURL() + "/landing.png');");
     ASSERT_TRUE(RunLoop::main().runUntil([] { return openerCalls().size() == 2 && !UIAlertView::visibleAlerts().empty(); }, 10.0));
-    EXPECT_EQ(openerCalls(), (std::vector<std::string>{"resize 300x250 at 0,20", "calendar"}));
+    EXPECT_EQ(openerCalls(), (std::vector<std::string>{"resize 300x250 at 0,20 close 2", "calendar"}));
     const Value& event = calendarEvent();
     EXPECT_EQ(event["start"], Value("2026-12-24T18:00:00+01:00"));
     EXPECT_EQ(event["end"], Value("2026-12-24T20:00:00+01:00"));
@@ -139,6 +142,297 @@ TEST_F(MRAIDLoopback, ARefreshGetsTheScriptAgain) {
     ASSERT_GE(loaded.size(), 2u);
     EXPECT_NE(sel::absoluteString(sel::adURL(loaded[loaded.size() - 2].ad.get()).get()),
               sel::absoluteString(sel::adURL(loaded.back().ad.get()).get()));
+}
+
+// An MRAID banner at (0, 100) on a 320 x 568 screen, showing the probe
+// creative, which writes down what it hears; tests read the page only
+// through the web view's script evaluation.
+class MRAIDBannerLoopback : public testing::ScreenLoopbackTest {
+protected:
+    // The screen the device reports.
+    MRAIDBannerLoopback() : ScreenLoopbackTest(568) {}
+
+    static inline const Rect kBannerFrame{0, 100, 320, 50};
+
+    void SetUp() override {
+        testing::ScreenLoopbackTest::SetUp();
+        if (HasFatalFailure()) return;
+        hookOpener();
+        placeBanner("mraid-probe-banner");
+        sel::setFrame_(banner.get(), kBannerFrame);
+        sel::loadRequest_(banner.get(), testing::makeRequest().get());
+        ASSERT_TRUE(waitFor([&] { return eval("window.mraid && window.heard ? mraid.getState() : ''") == "default"; }));
+        webView = sel::webView(banner.get());
+        heardAtLoad = heard();
+        eval("window.heard = []");
+        openerCalls().clear();
+    }
+    void TearDown() override {
+        webView = nullptr;
+        RunLoop::main().runUntil([] { return network::runningProtocolLoads() == 0; }, 10.0);
+        testing::ScreenLoopbackTest::TearDown();
+    }
+
+    std::string eval(const std::string& script) {
+        return sel::stringByEvaluatingJavaScriptFromString_(sel::webView(banner.get()).get(), Value(script)).stringOr("");
+    }
+    std::string heard() { return eval("window.heard.join('|')"); }
+    // Runs the script, then waits until the creative has heard `count` events in all.
+    bool runHearing(const std::string& script, std::size_t count) {
+        eval(script);
+        return waitAdvancing([&] { return eval("String(window.heard.length)") == std::to_string(count); });
+    }
+    std::string position(const char* getter) {
+        return eval(std::string("(function(p){return p.x+','+p.y+' '+p.width+'x'+p.height;})(mraid.") + getter + "())");
+    }
+    Ref<Object> rootView() { return sel::view(root.get()); }
+    bool inBanner() { return sel::superview(webView.get()).get() == banner.get() && sel::frame(webView.get()) == Rect(0, 0, 320, 50); }
+    // The close region of a resized ad: the button on top of its web view.
+    Ref<Object> closeRegion() {
+        for (const Value& view : sel::subviews(webView.get()).array())
+            if (isKindOfClass(view.object(), "UIButton")) return Ref<Object>(view.object());
+        return nullptr;
+    }
+    Ref<Object> presented() { return sel::presentedViewController(root.get()); }
+
+    Ref<Object> webView;
+    std::string heardAtLoad;
+};
+
+TEST_F(MRAIDBannerLoopback, TheCreativeKnowsItsPlaceAndTheScreenBeforeItIsReady) {
+    // The page heard no size before ready, and knew the screen when ready.
+    EXPECT_EQ(heardAtLoad, "state default|ready default screen 320x568");
+    EXPECT_EQ(eval("mraid.getVersion()"), "2.0");
+    EXPECT_EQ(position("getDefaultPosition"), "0,100 320x50");
+    EXPECT_EQ(position("getCurrentPosition"), "0,100 320x50");
+    EXPECT_EQ(eval("(function(s){return s.width+'x'+s.height;})(mraid.getMaxSize())"), "320x568");
+    EXPECT_EQ(eval("(function(p){return p.width+'x'+p.height+' '+p.useCustomClose+' '+p.isModal;})(mraid.getExpandProperties())"),
+              "320x568 false true");
+    EXPECT_EQ(eval("String(mraid.supports('storePicture')) + String(mraid.supports('calendar'))"), "truefalse");
+}
+
+// Each refused resize is an error naming "resize" and reaches nothing of the library.
+struct RefusedResize {
+    const char* name;
+    const char* properties;  // empty: none set
+};
+
+class MRAIDRefusedResize : public MRAIDBannerLoopback, public ::testing::WithParamInterface<RefusedResize> {};
+
+TEST_P(MRAIDRefusedResize, IsAnErrorAndLeavesTheAdInItsBanner) {
+    const RefusedResize& c = GetParam();
+    if (*c.properties) eval(std::string("mraid.setResizeProperties(") + c.properties + ")");
+    ASSERT_TRUE(runHearing("mraid.resize()", 1));
+    platform::testing::advance(1);
+    EXPECT_EQ(heard(), "error resize");
+    EXPECT_TRUE(openerCalls().empty());
+    EXPECT_TRUE(inBanner());
+    EXPECT_EQ(eval("mraid.getState()"), "default");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, MRAIDRefusedResize,
+    ::testing::Values(RefusedResize{"BeforeItsProperties", ""},
+                      RefusedResize{"NarrowerThan50", "{width: 40, height: 100, offsetX: 0, offsetY: 0}"},
+                      RefusedResize{"LowerThan50", "{width: 320, height: 49, offsetX: 0, offsetY: 0}"},
+                      RefusedResize{"LargerThan4096EvenOffscreen", "{width: 5000, height: 100, offsetX: 0, offsetY: 0, allowOffscreen: true}"},
+                      RefusedResize{"LargerThanTheMaxSizeKeptOnScreen",
+                                    "{width: 400, height: 100, offsetX: 0, offsetY: 0, allowOffscreen: false}"},
+                      RefusedResize{"CloseRegionOffScreen", "{width: 320, height: 100, offsetX: 0, offsetY: -150, allowOffscreen: true}"},
+                      RefusedResize{"CloseRegionOffScreenAtTheBottom",
+                                    "{width: 300, height: 100, offsetX: 0, offsetY: 450, customClosePosition: 'bottom-left'}"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Where a resize puts the ad, relative to its default place, and its close region.
+struct PlacedResize {
+    const char* name;
+    const char* properties;
+    Rect frame;        // in the root view
+    Rect closeRegion;  // in the ad
+};
+
+class MRAIDPlacedResize : public MRAIDBannerLoopback, public ::testing::WithParamInterface<PlacedResize> {};
+
+TEST_P(MRAIDPlacedResize, LiftsTheAdWithItsCloseRegion) {
+    const PlacedResize& c = GetParam();
+    eval(std::string("mraid.setResizeProperties(") + c.properties + ")");
+    ASSERT_TRUE(runHearing("mraid.resize()", 2));
+    const int width = int(c.frame.width()), height = int(c.frame.height());
+    EXPECT_EQ(heard(), "state resized|size " + std::to_string(width) + "x" + std::to_string(height));
+    EXPECT_EQ(sel::superview(webView.get()).get(), rootView().get());
+    EXPECT_EQ(sel::frame(webView.get()), c.frame);
+    Ref<Object> region = closeRegion();
+    ASSERT_TRUE(region);
+    EXPECT_EQ(sel::frame(region.get()), c.closeRegion);
+    EXPECT_EQ(position("getDefaultPosition"), "0,100 320x50");
+    EXPECT_EQ(position("getCurrentPosition"), std::to_string(int(c.frame.x())) + "," + std::to_string(int(c.frame.y())) + " " +
+                                                  std::to_string(width) + "x" + std::to_string(height));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Placements, MRAIDPlacedResize,
+    ::testing::Values(PlacedResize{"DownFromItsPlace", "{width: 320, height: 250, offsetX: 0, offsetY: 10}", Rect(0, 110, 320, 250),
+                                   Rect(270, 0, 50, 50)},
+                      PlacedResize{"MovedBackOnScreen", "{width: 300, height: 200, offsetX: 50, offsetY: -150, allowOffscreen: false}",
+                                   Rect(20, 0, 300, 200), Rect(250, 0, 50, 50)},
+                      PlacedResize{"CloseRegionBottomLeft",
+                                   "{width: 200, height: 100, offsetX: 0, offsetY: 0, customClosePosition: 'bottom-left'}",
+                                   Rect(0, 100, 200, 100), Rect(0, 50, 50, 50)},
+                      PlacedResize{"CloseRegionCentred", "{width: 200, height: 100, offsetX: 10, offsetY: 0, customClosePosition: 'center'}",
+                                   Rect(10, 100, 200, 100), Rect(75, 25, 50, 50)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A resized ad goes back to its banner by its own close() or the user's tap on the close region.
+struct ResizeClosing {
+    const char* name;
+    bool byCloseRegion;
+};
+
+class MRAIDResizeClosing : public MRAIDBannerLoopback, public ::testing::WithParamInterface<ResizeClosing> {};
+
+TEST_P(MRAIDResizeClosing, PutsTheAdBackAtItsDefaultFrame) {
+    eval("mraid.setResizeProperties({width: 320, height: 250, offsetX: 0, offsetY: 0})");
+    ASSERT_TRUE(runHearing("mraid.resize()", 2));
+    if (GetParam().byCloseRegion) {
+        Ref<Object> region = closeRegion();
+        ASSERT_TRUE(region);
+        sel::sendActionsForControlEvents_(region.get(), UIControlEventTouchUpInside);
+        ASSERT_TRUE(waitAdvancing([&] { return eval("String(window.heard.length)") == "4"; }));
+    } else {
+        ASSERT_TRUE(runHearing("mraid.close()", 4));
+    }
+    EXPECT_EQ(heard(), "state resized|size 320x250|state default|size 320x50");
+    EXPECT_TRUE(inBanner());
+    EXPECT_FALSE(closeRegion());
+    EXPECT_EQ(position("getCurrentPosition"), "0,100 320x50");
+
+    // The next resize is again from the default place, not from the last one.
+    eval("mraid.setResizeProperties({width: 320, height: 100, offsetX: 0, offsetY: 30})");
+    ASSERT_TRUE(runHearing("mraid.resize()", 6));
+    EXPECT_EQ(sel::frame(webView.get()), Rect(0, 130, 320, 100));
+}
+
+INSTANTIATE_TEST_SUITE_P(Closings, MRAIDResizeClosing,
+                         ::testing::Values(ResizeClosing{"ByTheCreative", false}, ResizeClosing{"ByTheCloseRegion", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MRAIDBannerLoopback, ASecondResizeIsRelativeToTheDefaultPlace) {
+    eval("mraid.setResizeProperties({width: 320, height: 100, offsetX: 0, offsetY: 20})");
+    ASSERT_TRUE(runHearing("mraid.resize()", 2));
+    eval("mraid.setResizeProperties({width: 320, height: 200, offsetX: 0, offsetY: 20})");
+    ASSERT_TRUE(runHearing("mraid.resize()", 3));
+    EXPECT_EQ(heard(), "state resized|size 320x100|size 320x200");
+    EXPECT_EQ(sel::frame(webView.get()), Rect(0, 120, 320, 200));
+    ASSERT_TRUE(runHearing("mraid.close()", 5));
+    EXPECT_TRUE(inBanner());
+}
+
+TEST_F(MRAIDBannerLoopback, AnExpandedAdClosesBackToItsBannerAndDefault) {
+    eval("mraid.setOrientationProperties({allowOrientationChange: false, forceOrientation: 'landscape'})");
+    ASSERT_TRUE(runHearing("mraid.expand()", 2));
+    EXPECT_EQ(heard(), "state expanded|size 320x568");
+    Ref<Object> controller = presented();
+    ASSERT_TRUE(isKindOfClass(controller.get(), "YBXWebAppViewController"));
+    // The forced orientation reached the controller through "o".
+    EXPECT_EQ(sel::supportedOrientations(controller.get()), 3);
+    EXPECT_EQ(sel::webView(controller.get()).get(), webView.get());
+
+    // Expanded, it does not resize.
+    eval("mraid.setResizeProperties({width: 320, height: 100, offsetX: 0, offsetY: 0})");
+    ASSERT_TRUE(runHearing("mraid.resize()", 3));
+    controller = nullptr;
+    ASSERT_TRUE(runHearing("mraid.close()", 5));
+    EXPECT_EQ(heard(), "state expanded|size 320x568|error resize|state default|size 320x50");
+    EXPECT_TRUE(waitAdvancing([&] { return !presented(); }));
+    EXPECT_TRUE(inBanner());
+}
+
+TEST_F(MRAIDBannerLoopback, ATwoPartExpansionKeepsTheCreativeExpandedUntilItsPageCloses) {
+    ASSERT_TRUE(runHearing("mraid.expand('/landing.html')", 2));
+    EXPECT_EQ(heard(), "state expanded|size 320x568");
+    Ref<Object> controller = presented();
+    ASSERT_TRUE(isKindOfClass(controller.get(), "YBXWebAppViewController"));
+    EXPECT_NE(sel::webView(controller.get()).get(), webView.get());
+    ASSERT_TRUE(waitAdvancing([&] { return served("/landing.html") >= 1; }));
+    // The user closes the expanded page: the creative in its banner is default again.
+    sel::sendActionsForControlEvents_(sel::closeButton(controller.get()).get(), UIControlEventTouchUpInside);
+    controller = nullptr;
+    ASSERT_TRUE(waitAdvancing([&] { return eval("String(window.heard.length)") == "4"; }));
+    EXPECT_EQ(heard(), "state expanded|size 320x568|state default|size 320x50");
+    EXPECT_TRUE(waitAdvancing([&] { return !presented(); }));
+    EXPECT_TRUE(inBanner());
+}
+
+TEST_F(MRAIDBannerLoopback, AResizedAdExpandsAndClosesBackToItsBanner) {
+    eval("mraid.setResizeProperties({width: 320, height: 250, offsetX: 0, offsetY: 0})");
+    ASSERT_TRUE(runHearing("mraid.resize()", 2));
+    ASSERT_TRUE(runHearing("mraid.expand()", 4));
+    EXPECT_TRUE(isKindOfClass(presented().get(), "YBXWebAppViewController"));
+    EXPECT_FALSE(closeRegion());
+    ASSERT_TRUE(runHearing("mraid.close()", 6));
+    EXPECT_EQ(heard(), "state resized|size 320x250|state expanded|size 320x568|state default|size 320x50");
+    EXPECT_TRUE(waitAdvancing([&] { return !presented(); }));
+    EXPECT_TRUE(inBanner());
+}
+
+TEST_F(MRAIDBannerLoopback, CloseInTheDefaultStateIsAnError) {
+    ASSERT_TRUE(runHearing("mraid.close()", 1));
+    EXPECT_EQ(heard(), "error close");
+    EXPECT_TRUE(inBanner());
+}
+
+TEST_F(MRAIDBannerLoopback, OpenResolvesAPageRelativeURL) {
+    eval("mraid.open('/landing.html')");
+    ASSERT_TRUE(waitAdvancing([&] { return served("/landing.html") >= 1; }));
+    EXPECT_TRUE(isKindOfClass(presented().get(), "YBXBrowserViewController"));
+}
+
+TEST_F(MRAIDBannerLoopback, ABannerReleasedWhileResizedLeavesNothingOnTheAppsView) {
+    eval("mraid.setResizeProperties({width: 320, height: 250, offsetX: 0, offsetY: 0})");
+    ASSERT_TRUE(runHearing("mraid.resize()", 2));
+    ASSERT_EQ(sel::superview(webView.get()).get(), rootView().get());
+    sel::removeFromSuperview(banner.get());
+    banner = nullptr;
+    EXPECT_FALSE(sel::superview(webView.get()));
+    for (const Value& view : sel::subviews(rootView().get()).array()) EXPECT_FALSE(isKindOfClass(view.object(), "YBXWebView"));
+}
+
+TEST_F(MRAIDBannerLoopback, ABannerTakingItsNextAdPutsTheResizedOneBackFirst) {
+    eval("mraid.setResizeProperties({width: 320, height: 250, offsetX: 0, offsetY: 0})");
+    ASSERT_TRUE(runHearing("mraid.resize()", 2));
+    sel::loadRequest_(banner.get(), testing::makeRequest().get());
+    ASSERT_TRUE(waitFor([&] { return eval("window.heard ? window.heard.join('|') : ''").rfind("state default|ready", 0) == 0; }));
+    EXPECT_TRUE(inBanner());
+    EXPECT_FALSE(closeRegion());
+}
+
+class MRAIDInterstitialLoopback : public testing::ScreenLoopbackTest {
+protected:
+    MRAIDInterstitialLoopback() : ScreenLoopbackTest(568) {}
+    void TearDown() override {
+        interstitial = nullptr;
+        RunLoop::main().runUntil([] { return network::runningProtocolLoads() == 0; }, 10.0);
+        testing::ScreenLoopbackTest::TearDown();
+    }
+    Ref<Object> interstitial;
+};
+
+TEST_F(MRAIDInterstitialLoopback, CloseHidesTheInterstitial) {
+    interstitial = newObject("YBXInterstitial");
+    sel::setAdUnitID_(interstitial.get(), Value("mraid-probe-interstitial"));
+    sel::loadRequest_(interstitial.get(), testing::makeRequest().get());
+    ASSERT_TRUE(waitFor([&] { return sel::isReady(interstitial.get()); }));
+    sel::presentFromRootViewController_(interstitial.get(), root.get());
+    Ref<Object> controller = sel::presentedViewController(root.get());
+    ASSERT_TRUE(isKindOfClass(controller.get(), "YBXWebAppViewController"));
+    Ref<Object> webView = sel::webView(controller.get());
+    auto eval = [&](const char* script) { return sel::stringByEvaluatingJavaScriptFromString_(webView.get(), Value(script)).stringOr(""); };
+    ASSERT_TRUE(waitAdvancing([&] { return eval("window.mraid ? mraid.getState() : ''") == "default"; }));
+    EXPECT_EQ(eval("mraid.getPlacementType()"), "interstitial");
+    eval("window.heard = []; mraid.close()");
+    ASSERT_TRUE(waitAdvancing([&] { return eval("window.heard.join('|')") == "state hidden"; }));
+    controller = nullptr;
+    EXPECT_TRUE(waitAdvancing([&] { return !sel::presentedViewController(root.get()); }));
 }
 
 }  // namespace

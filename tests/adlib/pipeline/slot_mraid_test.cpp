@@ -48,11 +48,15 @@ protected:
         platform::testing::advance(0);
         return eventsIn(sel::webView(slot).get());
     }
-    Event screenInfo() {
+    // The screen, and the ad's rectangle; without a controller the largest it may take is the screen.
+    Event screenInfo(Rect ad) {
         YBXDevice* device = YBXDevice::currentDevice();
         const Rect screen = device->standardizedScreenBounds();
         return {"onScreenInfoChanged", Value{{"width", Value(screen.size.width)}, {"height", Value(screen.size.height)},
-                                             {"isOrientationLandscape", Value(device->isOrientationLandscape() ? "1" : "0")}}};
+                                             {"isOrientationLandscape", Value(device->isOrientationLandscape() ? "1" : "0")},
+                                             {"x", Value(ad.origin.x)}, {"y", Value(ad.origin.y)},
+                                             {"adWidth", Value(ad.size.width)}, {"adHeight", Value(ad.size.height)},
+                                             {"maxWidth", Value(screen.size.width)}, {"maxHeight", Value(screen.size.height)}}};
     }
     static bool generating() { return sel::isGeneratingDeviceOrientationNotifications(UIDevice::currentDevice()); }
 };
@@ -71,7 +75,7 @@ TEST_F(SlotMRAID, ALoadedMRAIDAdHearsScreenFeaturesAndReadyInOrder) {
     Ref<YBXSlot> slot = mraidSlot();
     sel::didLoadMRAIDAd(slot.get());
     const std::vector<Event> expected = {
-        screenInfo(),
+        screenInfo(Rect{{0, 0}, {320, 50}}),
         {"onDeviceFeaturesReceived", Value{{"sms", Value(true)}, {"tel", Value(false)}, {"calendar", Value(false)},
                                            {"storePicture", Value(true)}, {"inlineVideo", Value(true)}}},
         {"onReadyEventReceived", Value()},
@@ -93,7 +97,7 @@ TEST_F(SlotMRAID, OnlyAChangedRectangleSendsScreenInformation) {
     // The rectangle moves: the creative hears of the screen once.
     sel::setFrame_(sel::webView(slot.get()).get(), Rect{{0, 20}, {480, 32}});
     uikit::rotateDevice(UIInterfaceOrientationPortrait);
-    EXPECT_EQ(shown(slot.get()), std::vector<Event>{screenInfo()});
+    EXPECT_EQ(shown(slot.get()), std::vector<Event>{screenInfo(sel::creativeViewBounds(slot.get()))});
 }
 
 TEST_F(SlotMRAID, TheCreativeOrientationNotificationIsObservedFromThisSlotOnly) {
@@ -105,7 +109,7 @@ TEST_F(SlotMRAID, TheCreativeOrientationNotificationIsObservedFromThisSlotOnly) 
     scripts().clear();
     sel::setFrame_(sel::webView(second.get()).get(), Rect{{0, 0}, {300, 50}});
     sel::didChangeDeviceOrientation(second.get());
-    EXPECT_EQ(shown(second.get()), std::vector<Event>{screenInfo()});
+    EXPECT_EQ(shown(second.get()), std::vector<Event>{screenInfo(Rect{{0, 0}, {300, 50}})});
     EXPECT_TRUE(shown(first.get()).empty());
 }
 
@@ -119,7 +123,7 @@ TEST_F(SlotMRAID, TheNextMRAIDAdHearsScreenInformationAgain) {
     sel::didLoadMRAIDAd(slot.get());
     const std::vector<Event> events = shown(slot.get());
     ASSERT_EQ(events.size(), 3u);
-    EXPECT_EQ(events[0], screenInfo());
+    EXPECT_EQ(events[0], screenInfo(Rect{{0, 0}, {320, 50}}));
     EXPECT_EQ(events[2].name, "onReadyEventReceived");
 }
 
