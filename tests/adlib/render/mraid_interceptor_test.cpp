@@ -205,7 +205,12 @@ TEST_F(Interceptor, TheMainThreadDestroyingTheWebViewLeavesNoLocation) {
     // Claimed on the main thread; the load's own thread is on its way.
     ASSERT_TRUE(RunLoop::main().runUntil([] { return network::runningProtocolLoads() > 0; }, 10.0));
     slot = nullptr;  // the slot, its web view and the stash entry go
-    platform::testing::advance(1);
+    // The script's answer is due a second after that thread asks for it,
+    // which a busy machine may make it do only after a first second passed.
+    for (int second = 0; second < 10 && !answer->ended; ++second) {
+        platform::testing::advance(1);
+        RunLoop::main().runUntil([&] { return answer->ended; }, 1.0);
+    }
     waitFor(answer);
     // Served before the view went, or refused after: never a load left hanging.
     if (answer->error) {
