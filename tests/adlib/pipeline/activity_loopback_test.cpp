@@ -4,6 +4,8 @@
 // connection is reset the fallback page loads once and reports go nowhere.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <chrono>
 #include <string>
 #include <vector>
@@ -62,7 +64,9 @@ TEST_F(ActivityLoopback, ReportsBeforeAndAfterThePageLoadsReachTheActivityEndpoi
     report("unit-late");
     // The server logs a request as its answer goes out, after the report is kept.
     ASSERT_TRUE(waitFor([&] { return server.activityReports().size() == 2 && served(kActivityPath) == 2; }));
-    const auto reports = server.activityReports();
+    // Each report is a request of its own: they may reach the server in either order.
+    auto reports = server.activityReports();
+    std::sort(reports.begin(), reports.end(), [](const auto& a, const auto& b) { return a.request < b.request; });
     const char* units[] = {"unit-early", "unit-late"};
     for (size_t i = 0; i < 2; ++i) {
         SCOPED_TRACE(units[i]);
