@@ -448,12 +448,14 @@ Ref<UIWebView> adInFront() {
 }
 
 // The text an element shows, without its scripts and styles, white space
-// folded; the script defines textOf for the tap that follows.
+// folded; the script defines textOf for the tap that follows. The pieces are
+// joined once, so reading a page costs time in step with its size.
 constexpr const char* kTextOf =
-    "function textOf(e) { var t = ''; var k = e.childNodes; for (var i = 0; i < k.length; i++) {"
-    " var n = k[i]; if (n.nodeType === 3) t += ' ' + n.nodeValue;"
-    " else if (n.nodeType === 1 && n.tagName !== 'SCRIPT' && n.tagName !== 'STYLE') t += ' ' + textOf(n); }"
-    " return t.replace(/\\s+/g, ' ').replace(/^ | $/g, ''); }";
+    "function textOf(e) { var parts = [];"
+    " (function collect(p) { var k = p.childNodes; for (var i = 0; i < k.length; i++) {"
+    " var n = k[i]; if (n.nodeType === 3) parts.push(n.nodeValue);"
+    " else if (n.nodeType === 1 && n.tagName !== 'SCRIPT' && n.tagName !== 'STYLE') collect(n); } })(e);"
+    " return parts.join(' ').replace(/\\s+/g, ' ').replace(/^ | $/g, ''); }";
 
 std::string shownText(UIWebView* w) {
     Value text = sel::stringByEvaluatingJavaScriptFromString_(w, Value(std::string("(function () {") + kTextOf +
