@@ -128,6 +128,7 @@ std::optional<ParseError> checkVocabulary(const Scenario& scenario, const Vocabu
             }
             case Op::LoadBanner:
             case Op::LoadInterstitial:
+            case Op::ShowSecondBanner:
                 if (unknownUnit(step.text)) return unitError(step, step.text);
                 break;
             case Op::LoadNative:

@@ -110,6 +110,7 @@ TEST(Simulator, AnUnknownWordIsAScenarioErrorThatNamesTheChoices) {
         {"in settings: set sleepaction 7", "\"sleepaction\" takes 0, 1, 2, 3"},
         {"in settings: set disabletouchid maybe", "\"disabletouchid\" is on or off"},
         {"in app: load banner \"html-baner\"", "no ad unit \"html-baner\" in the inventory; its units: "},
+        {"in app: show banner 2 \"html-baner\"", "no ad unit \"html-baner\" in the inventory; its units: "},
         {"ad server fault unit:nope status:500", "no ad unit \"nope\" in the inventory; its units: "},
         {"in clock: expect record \"Wake\" volumen 1", "a record has no field \"volumen\"; its fields: "},
     };
