@@ -7,7 +7,7 @@
 
 #include "bench/adlib_bench_boot.h"
 #include "platform/network/curl_transport.h"
-#include "platform/webkit/real_page_engine.h"
+#include "platform/webkit/webkit_page_engine.h"
 #include "tools/ad-server/ad_server.h"
 
 namespace adlib::bench {
@@ -19,7 +19,7 @@ inline rousa::adserver::AdServer* startAdServerOnce() {
         if (!s->start()) return s;
         setenv("ADLIB_AD_SERVER_URL", s->baseURL().c_str(), 1);
         bootPublisherApp();
-        platform::webkit::RealPageEngine::install();
+        platform::webkit::WebKitPageEngine::install();
         platform::network::setTransport(std::make_shared<platform::CurlTransport>());
         return s;
     }();

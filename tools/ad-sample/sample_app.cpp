@@ -30,7 +30,7 @@
 #include "platform/uikit/touch.h"
 #include "platform/uikit/view_controller.h"
 #include "platform/uikit/window.h"
-#include "platform/webkit/real_page_engine.h"
+#include "platform/webkit/webkit_page_engine.h"
 #include "platform/webkit/selectors.h"
 #include "platform/webkit/web_view.h"
 #include "tools/ad-sample/library_probe.h"
@@ -606,7 +606,7 @@ void registerSampleApp() {
     auto transport = std::make_shared<WatchedTransport>();
     watched() = transport.get();
     network::setTransport(transport);
-    webkit::RealPageEngine::install();
+    webkit::WebKitPageEngine::install();
 }
 
 void registerSampleCommands() {

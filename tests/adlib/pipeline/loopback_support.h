@@ -18,7 +18,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/network/curl_transport.h"
 #include "platform/uikit/window.h"
-#include "platform/webkit/real_page_engine.h"
+#include "platform/webkit/webkit_page_engine.h"
 #include "tests/adlib/adlib_fixture.h"
 #include "tests/adlib/pipeline/slot_support.h"
 #include "tools/ad-server/ad_server.h"
@@ -83,7 +83,7 @@ protected:
         // Before anything of the library reads where its server is.
         ::setenv("ADLIB_AD_SERVER_URL", server.baseURL().c_str(), 1);
         network::setTransport(std::make_shared<CurlTransport>());
-        webkit::RealPageEngine::install();
+        webkit::WebKitPageEngine::install();
         installSlotNeighbours();
     }
     void TearDown() override {

@@ -11,7 +11,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/network/curl_transport.h"
-#include "platform/webkit/real_page_engine.h"
+#include "platform/webkit/webkit_page_engine.h"
 #include "tests/adlib/adlib_fixture.h"
 #include "tools/ad-server/ad_server.h"
 
@@ -50,7 +50,7 @@ protected:
     SDKCoreLoopback() {
         // Before the library first reads its ad server's address.
         setenv("ADLIB_AD_SERVER_URL", server.baseURL().c_str(), 1);
-        webkit::RealPageEngine::install();
+        webkit::WebKitPageEngine::install();
         network::setTransport(std::make_shared<CurlTransport>());
         registerRequester();
     }

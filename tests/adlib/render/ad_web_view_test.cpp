@@ -9,13 +9,14 @@
 #include "adlib/render/impression_ticket_gesture_recognizer.h"
 #include "adlib/render/web_view.h"
 #include "adlib/render/web_view_cache_set.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/network/url.h"
 #include "platform/uikit/alert_sheets.h"
 #include "platform/uikit/pasteboard.h"
 #include "platform/uikit/touch.h"
-#include "platform/webkit/real_page_engine.h"
 #include "platform/webkit/scripted_page_engine.h"
+#include "platform/webkit/webkit_page_engine.h"
 #include "tests/adlib/adlib_fixture.h"
 
 namespace adlib {
@@ -227,22 +228,26 @@ TEST_F(AdWebView, OrientationScriptsAreExact) {
 // getter, and only a forced rotation sends the change event.
 TEST(AdWebViewRealPage, ACreativeReadsItsOrientationAfterEachLoad) {
     AdLibEnvironment env;
-    webkit::RealPageEngine::install();
+    webkit::WebKitPageEngine::install();
     Ref<YBXWebView> view = makeWebView();
     auto eval = [&](const char* script) {
         return sel::stringByEvaluatingJavaScriptFromString_(sel::webView(view.get()).get(), Value(script)).string();
     };
     const char* creative =
         "<script>var changes = 0; window.addEventListener('orientationchange', function () { changes++; });</script>";
-    sel::loadHTMLString_baseURL_(view.get(), Value(creative), urlFor("http://ads.test/one.html").get());
-    platform::testing::advance(0.1);
+    // WebKit loads on its own threads and processes: wait for the finish, not for the clock.
+    auto load = [&](const char* url) {
+        sel::loadHTMLString_baseURL_(view.get(), Value(creative), urlFor(url).get());
+        ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return !sel::isLoading(sel::webView(view.get()).get()); }, 15.0));
+        platform::testing::advance(0.1);
+    };
+    load("http://ads.test/one.html");
     sel::forceRotateToOrientation_(view.get(), 3);
     EXPECT_EQ(eval("window.orientation + ' ' + changes"), "90 1");
     sel::didRotateToOrientation_(view.get(), 2);
     EXPECT_EQ(eval("window.orientation + ' ' + changes"), "180 1");
 
-    sel::loadHTMLString_baseURL_(view.get(), Value(creative), urlFor("http://ads.test/two.html").get());
-    platform::testing::advance(0.1);
+    load("http://ads.test/two.html");
     sel::didRotateToOrientation_(view.get(), 2);
     EXPECT_EQ(eval("window.orientation + ' ' + changes"), "180 0");
 }
