@@ -78,6 +78,8 @@ GTlsCertificate* makeCertificate() {
     return certificate;
 }
 
+std::string withoutFragment(const std::string& url) { return url.substr(0, url.find('#')); }
+
 struct ParsedRequest {
     std::string method, target;
     std::vector<std::pair<std::string, std::string>> headers;
@@ -94,6 +96,20 @@ struct LoopbackProxy::Impl {
     GTlsCertificate* certificate = nullptr;
     std::uint16_t port = 0;
     std::map<Connection*, std::shared_ptr<Connection>> connections;
+    struct Expected {
+        Ticket ticket;
+        std::string url;  // without its fragment
+        Ref<NSURLRequest> request;
+    };
+    // One at most for each web view's load, kept until its document commits
+    // or fails: WebKit asks again when a kept-alive connection drops a request.
+    std::vector<Expected> expected;
+    Ticket lastTicket = 0;
+
+    Ref<NSURLRequest> takeExpected(const std::string& url) {
+        auto it = std::find_if(expected.begin(), expected.end(), [&](const Expected& e) { return e.url == withoutFragment(url); });
+        return it == expected.end() ? Ref<NSURLRequest>() : it->request;
+    }
 
     struct Connection : std::enable_shared_from_this<Connection> {
         Impl* proxy = nullptr;
@@ -199,12 +215,23 @@ struct LoopbackProxy::Impl {
                 close();
                 return;
             }
-            Ref<NSURLRequest> request = NSMutableURLRequest::requestWithURL(url.get());
-            auto* r = as<NSMutableURLRequest>(request.get());
-            r->setHTTPMethod(parsed.method);
-            for (const auto& [name, value] : parsed.headers)
-                if (!isHopField(name)) r->setValueForHTTPHeaderField(value, name);
-            if (!parsed.body.empty()) r->setHTTPBody(Data(parsed.body.begin(), parsed.body.end()));
+            Ref<NSURLRequest> request;
+            if (Ref<NSURLRequest> own = proxy->takeExpected(url->absoluteString())) {
+                // The app's request (its URL as sent, without the fragment),
+                // with what WebKit adds that it does not say.
+                request = own->mutableCopy();
+                auto* r = as<NSMutableURLRequest>(request.get());
+                r->setURL(url.get());
+                for (const auto& [name, value] : parsed.headers)
+                    if (!isHopField(name) && !r->valueForHTTPHeaderField(name)) r->setValueForHTTPHeaderField(value, name);
+            } else {
+                request = NSMutableURLRequest::requestWithURL(url.get());
+                auto* r = as<NSMutableURLRequest>(request.get());
+                r->setHTTPMethod(parsed.method);
+                for (const auto& [name, value] : parsed.headers)
+                    if (!isHopField(name)) r->setValueForHTTPHeaderField(value, name);
+                if (!parsed.body.empty()) r->setHTTPBody(Data(parsed.body.begin(), parsed.body.end()));
+            }
             std::weak_ptr<Connection> weak = weak_from_this();
             loader = ResourceLoader::start(
                 request.get(),
@@ -218,7 +245,12 @@ struct LoopbackProxy::Impl {
             loader = nullptr;
             if (closed) return;
             if (result.error || !result.response) {
-                close();
+                // Not a bare close: WebKit sends a request again when a kept-alive
+                // connection closes before answering, so a time-out would start over.
+                // A line that is no response fails the load at once.
+                output = "FAILED\r\n\r\n";
+                closeAfter = true;
+                write();
                 return;
             }
             std::string head;
@@ -357,5 +389,16 @@ LoopbackProxy::~LoopbackProxy() {
 }
 
 std::uint16_t LoopbackProxy::port() const { return impl_->port; }
+
+LoopbackProxy::Ticket LoopbackProxy::expect(NSURLRequest* request) {
+    if (!request || !request->URL()) return 0;
+    Ticket ticket = ++impl_->lastTicket;
+    impl_->expected.push_back({ticket, withoutFragment(request->URL()->absoluteString()), Ref<NSURLRequest>(request)});
+    return ticket;
+}
+
+void LoopbackProxy::forget(Ticket ticket) {
+    std::erase_if(impl_->expected, [&](const Impl::Expected& e) { return e.ticket == ticket; });
+}
 
 }  // namespace platform::webkit

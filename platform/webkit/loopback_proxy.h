@@ -8,8 +8,9 @@
 // started on the main run loop's next turn, so no URL protocol class or
 // transport is entered from inside a WebKit signal or a wait for a script.
 // A redirect is handed to WebKit, which follows it as a new navigation; a
-// failed load closes the connection unanswered, so the page sees a network
-// error. Cookies are the platform's: WebKit's own are neither sent nor kept.
+// failed load is answered with a line that is no HTTP response, so the page
+// sees a network error. Cookies are the platform's: WebKit's own are neither
+// sent nor kept.
 // "https" arrives as CONNECT: the proxy ends the tunnel itself with a
 // self-signed certificate of the process (WebKit is set to ignore TLS
 // errors) and loads the requests inside it as https URLs.
@@ -17,6 +18,10 @@
 
 #include <cstdint>
 #include <memory>
+
+namespace platform {
+class NSURLRequest;
+}
 
 namespace platform::webkit {
 
@@ -29,6 +34,14 @@ public:
 
     // The port it listens on; 0 when it could not listen.
     std::uint16_t port() const;
+
+    // WebKit is handed only the URL of a page the app loads, so requests for
+    // that URL (fragment aside) are loaded as `request` itself: its method,
+    // body, fields, cache policy and time-out, until forget(ticket), which
+    // the page's load calls once its document has come or failed.
+    using Ticket = std::uint64_t;
+    Ticket expect(NSURLRequest* request);
+    void forget(Ticket ticket);
 
     struct Impl;
 

@@ -184,7 +184,8 @@ public:
     virtual void loadRequest(NSURLRequest* request) { (void)request; }
 
     // The page's own rendering of the view's visible area, one pixel a point,
-    // when the engine renders; null: the host paints visibleContent().
+    // transparent where the page paints nothing, when the engine renders;
+    // null: the host paints visibleContent().
     virtual CGImageRef snapshot() { return nullptr; }
 };
 

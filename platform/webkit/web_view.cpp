@@ -386,6 +386,13 @@ std::string UIWebView::userAgent() const { return webkit::userAgent(); }
 
 void UIWebView::drawContent(const std::shared_ptr<CGContext>& context) {
     if (CGImageRef pixels = engine_->snapshot()) {
+        // An opaque web view without a colour of its own shows white behind the page.
+        if (opaque_ && !backgroundColor_) {
+            CGContextSaveGState(context);
+            CGContextSetRGBFillColor(context, 1, 1, 1, 1);
+            CGContextFillRect(context, bounds_);
+            CGContextRestoreGState(context);
+        }
         CGContextDrawImage(context, Rect(bounds_.origin, Size{double(pixels->width), double(pixels->height)}), pixels);
         return;
     }

@@ -15,6 +15,7 @@
 #include "platform/network/connection.h"
 #include "platform/uikit/alert_sheets.h"
 #include "platform/uikit/control_selectors.h"
+#include "platform/webkit/loopback_proxy.h"
 #include "platform/webkit/webkit_runtime.h"
 
 namespace platform::webkit {
@@ -68,7 +69,7 @@ constexpr const char* kClockScript = R"JS((function (startMs) {
     var top = false;
     try { top = window.top === window; } catch (e) {}
     if (!top) return;
-    clock = { now: startMs, timers: new Map(), next: 1, reported: null };
+    clock = { now: startMs, timers: new Map(), soon: new Map(), next: 1, reported: null, native: window.setTimeout.bind(window) };
     clock.earliest = function () {
       var best = null;
       clock.timers.forEach(function (t) { if (!best || t.at < best.at || (t.at === best.at && t.seq < best.seq)) best = t; });
@@ -78,23 +79,38 @@ constexpr const char* kClockScript = R"JS((function (startMs) {
       var t = clock.earliest(), at = t ? t.at : -1;
       if (at !== clock.reported) { clock.reported = at; post('due ' + at); }
     };
+    var run = function (t) {
+      try { if (typeof t.fn === 'function') t.fn.apply(window, t.args); else (0, eval)(String(t.fn)); }
+      catch (e) { console.error(e); }
+    };
     clock.add = function (fn, delay, args, repeat) {
       var id = clock.next++;
       delay = Number(delay) || 0;
       if (!(delay > 0)) delay = 0;
-      clock.timers.set(id, { id: id, seq: id, at: clock.now + delay, every: repeat ? Math.max(delay, 1) : 0, fn: fn, args: args });
+      var t = { id: id, seq: id, at: clock.now + delay, every: repeat ? Math.max(delay, 1) : 0, fn: fn, args: args };
+      if (!repeat && !delay) {
+        // Due now: it runs in the page's own order, after what the page has
+        // already set going (a navigation that a new one would cancel), not
+        // whenever the app's clock comes round.
+        clock.soon.set(id, t);
+        clock.native(function () { if (clock.soon.delete(id)) run(t); }, 0);
+        return id;
+      }
+      clock.timers.set(id, t);
       clock.report();
       return id;
     };
-    clock.clear = function (id) { if (clock.timers.delete(Number(id))) clock.report(); };
+    clock.clear = function (id) {
+      clock.soon.delete(Number(id));
+      if (clock.timers.delete(Number(id))) clock.report();
+    };
     clock.advance = function (to) {
       for (;;) {
         var t = clock.earliest();
         if (!t || t.at > to) break;
         if (t.at > clock.now) clock.now = t.at;
         if (t.every) { t.at += t.every; t.seq = clock.next++; } else clock.timers.delete(t.id);
-        try { if (typeof t.fn === 'function') t.fn.apply(window, t.args); else (0, eval)(String(t.fn)); }
-        catch (e) { console.error(e); }
+        run(t);
       }
       if (to > clock.now) clock.now = to;
       clock.report();
@@ -215,6 +231,7 @@ struct WebKitPageEngine::Impl {
     bool started = false;  // WebKit has started it (what comes before is the previous load's)
     bool committed = false;
     std::string expectedURI;  // the app's own load: allowed without asking again
+    LoopbackProxy::Ticket expectedRequest = 0;  // its request, as the proxy waits for it
     std::vector<std::string> announced;  // main-frame navigations the page announced
     int evaluating = 0;
     PageHost::TimerId clockTimer = 0;
@@ -261,6 +278,7 @@ struct WebKitPageEngine::Impl {
 
     void destroy() {
         *alive = false;
+        expectRequest(nullptr);
         RunLoop::main().cancelOwner(this);
         if (clockTimer) host.cancelTimer(clockTimer);
         std::deque<Held> dropped = std::move(held);
@@ -405,6 +423,14 @@ struct WebKitPageEngine::Impl {
 
     // --- loads ----------------------------------------------------------------------------------
 
+    // The proxy loads the app's next page as `request` (null: none).
+    void expectRequest(NSURLRequest* request) {
+        LoopbackProxy* proxy = runtime::proxy();
+        if (!proxy) return;
+        proxy->forget(expectedRequest);
+        expectedRequest = request ? proxy->expect(request) : 0;
+    }
+
     void beginLoad() {
         loading = true;
         started = false;
@@ -414,6 +440,7 @@ struct WebKitPageEngine::Impl {
     }
 
     void failLoad(NSError* error) {
+        expectRequest(nullptr);
         if (!loading) return;
         loading = false;
         Ref<NSError> failure(error);
@@ -518,7 +545,10 @@ struct WebKitPageEngine::Impl {
         self->receive([self, event] {
             switch (event) {
                 case WEBKIT_LOAD_STARTED: self->started = true; break;
-                case WEBKIT_LOAD_COMMITTED: self->committed = true; break;
+                case WEBKIT_LOAD_COMMITTED:
+                    self->committed = true;
+                    self->expectRequest(nullptr);
+                    break;
                 case WEBKIT_LOAD_FINISHED:
                     if (self->loading && self->started) {
                         self->loading = false;
@@ -637,6 +667,7 @@ void WebKitPageEngine::loadRequest(NSURLRequest* request) {
     }
     d.syncSize();
     d.beginLoad();
+    d.expectRequest(request);
     WebKitURIRequest* r = webkit_uri_request_new(url.c_str());
     webkit_web_view_load_request(d.view, r);
     g_object_unref(r);
@@ -652,6 +683,7 @@ void WebKitPageEngine::loadDocument(const std::string& html, NSURL* baseURL) {
     }
     d.syncSize();
     d.beginLoad();
+    d.expectRequest(nullptr);
     std::string base = baseURL ? baseURL->absoluteString() : "about:blank";
     webkit_web_view_load_html(d.view, html.c_str(), base.c_str());
     d.expectedURI = d.currentURI(base);
@@ -681,7 +713,9 @@ CGImageRef WebKitPageEngine::snapshot() {
     if (!d.view) return nullptr;
     d.syncSize();
     auto answer = std::make_shared<Answer>();
-    webkit_web_view_get_snapshot(d.view, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
+    // Without WebKit's white behind the page: the web view shows what is behind
+    // a page that paints nothing, as the app's view decides.
+    webkit_web_view_get_snapshot(d.view, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_TRANSPARENT_BACKGROUND, nullptr,
                                  [](GObject* source, GAsyncResult* result, gpointer data) {
                                      std::shared_ptr<Answer> answer = release<Answer>(data);
                                      answer->surface = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, nullptr);

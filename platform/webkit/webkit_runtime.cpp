@@ -157,4 +157,6 @@ Runtime& instance() {
 
 WebKitWebContext* context() { return instance().context; }
 
+LoopbackProxy* proxy() { return instance().context ? instance().proxy.get() : nullptr; }
+
 }  // namespace platform::webkit::runtime

@@ -11,10 +11,16 @@
 
 typedef struct _WebKitWebContext WebKitWebContext;
 
+namespace platform::webkit {
+class LoopbackProxy;
+}
+
 namespace platform::webkit::runtime {
 
 // The process's web context; null when WebKit cannot start (no display).
 WebKitWebContext* context();
+// The proxy of its loads; null with no context.
+LoopbackProxy* proxy();
 
 // Each web process is ended by WebKit past this many megabytes.
 inline constexpr unsigned kWebProcessMemoryLimitMB = 512;

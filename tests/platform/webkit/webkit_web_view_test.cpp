@@ -296,6 +296,42 @@ TEST_F(WebKitWebView, PageURLAndLoadOrderAreTheRequests) {
     EXPECT_EQ(*agent, webkit::userAgent());
 }
 
+// WebKit is handed only a URL: the app's request still goes out as it was
+// made, and its time-out ends the load on the app's clock.
+TEST_F(WebKitWebView, TheAppsRequestGoesOutWithItsMethodBodyFieldsAndTimeOut) {
+    serve(kPage, "<p>posted</p>");
+    Ref<NSURLRequest> post = NSMutableURLRequest::requestWithURL(NSURL::URLWithString(std::string(kPage) + "#top").get());
+    auto* r = as<NSMutableURLRequest>(post.get());
+    r->setHTTPMethod("POST");
+    r->setHTTPBody(Data{'a', '=', '1'});
+    r->setValueForHTTPHeaderField(std::string("yes"), "X-App");
+    sel::loadRequest_(view.get(), post.get());
+    waitForFinish();
+    auto requests = transport->requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0]->HTTPMethod(), "POST");
+    EXPECT_EQ(requests[0]->HTTPBody(), (Data{'a', '=', '1'}));
+    ASSERT_TRUE(requests[0]->valueForHTTPHeaderField("X-App"));
+    EXPECT_EQ(*requests[0]->valueForHTTPHeaderField("X-App"), "yes");
+    EXPECT_TRUE(requests[0]->valueForHTTPHeaderField("User-Agent"));
+
+    const std::string held = "http://ads.test/held.html";
+    ScriptedTransport::Script never;
+    never.neverAnswers = true;
+    transport->answer(held, never);
+    sel::loadRequest_(view.get(), NSURLRequest::requestWithURL(NSURL::URLWithString(held).get(), NSURLRequestUseProtocolCachePolicy, 5).get());
+    ASSERT_TRUE(waitFor([&] { return requested("GET " + held); })) << dump();
+    platform::testing::advance(4.9);
+    EXPECT_FALSE(RunLoop::main().runUntil([&] { return recorder->failures > 0; }, 0.3));
+    platform::testing::advance(0.2);
+    ASSERT_TRUE(waitFor([&] { return recorder->failures == 1; })) << dump();
+    // A later load of the same URL is WebKit's own again: a plain GET.
+    serve(held, "<p>now</p>");
+    loadURL(held);
+    waitForFinish(2);
+    EXPECT_EQ(transport->requests().back()->HTTPMethod(), "GET");
+}
+
 TEST_F(WebKitWebView, AnHttpsPageAndItsImageLoadThroughTheTransport) {
     serve("https://secure.test/page.html", "<img id=\"i\" src=\"/pixel.png\">");
     serve("https://secure.test/pixel.png", "", "image/png");
@@ -321,6 +357,22 @@ TEST_F(WebKitWebView, ATimeoutFiresWhenTheVirtualClockPassesIt) {
     EXPECT_EQ(eval("String(window.fired)"), "undefined");
     RunLoop::main().advance(0.1);
     EXPECT_EQ(eval("String(window.fired)"), "yes");
+}
+
+// Messages sent as navigations one timeout of no delay apart all arrive, in
+// order: such a timeout runs after the navigation before it has started, so
+// it never cancels that one, and needs no move of the clock.
+TEST_F(WebKitWebView, NavigationsATimeoutOfNoDelayApartAllArriveInOrder) {
+    open("<script>var queue = ['pmsg://m/1', 'pmsg://m/2', 'pmsg://m/3', 'pmsg://m/4'];"
+         "function pump() { if (!queue.length) return; location.href = queue.shift(); setTimeout(pump, 0); }</script>");
+    takeCalls();
+    eval("pump()");
+    ASSERT_TRUE(waitFor([&] { return navigationsAsked().size() == 4; })) << dump();
+    EXPECT_EQ(navigationsAsked(), (std::vector<std::string>{"should 5 pmsg://m/1 in pmsg://m/1", "should 5 pmsg://m/2 in pmsg://m/2",
+                                                            "should 5 pmsg://m/3 in pmsg://m/3", "should 5 pmsg://m/4 in pmsg://m/4"}));
+    // A cleared one never runs.
+    eval("window.ran = 0; clearTimeout(setTimeout(function () { window.ran++; }, 0)); setTimeout(function () { window.ran += 10; }, 0);");
+    ASSERT_TRUE(waitFor([&] { return eval("String(window.ran)") == "10"; }));
 }
 
 TEST_F(WebKitWebView, AnIntervalTicksWithTheClock) {
@@ -433,6 +485,35 @@ TEST_F(WebKitWebView, RenderInContextDrawsWebKitsPixels) {
     EXPECT_EQ(pixel(5, 5), (std::vector<int>{255, 255, 255}));
     EXPECT_EQ(pixel(110, 35), (std::vector<int>{255, 255, 255}));
     EXPECT_EQ(pixel(150, 80), (std::vector<int>{255, 255, 255}));
+}
+
+
+// Where the page paints nothing, the web view shows what is behind it: white
+// when it is opaque without a colour of its own, nothing when it is clear
+// (what the render checks of ads count on to see a blank creative).
+TEST_F(WebKitWebView, WhereThePagePaintsNothingTheViewDecides) {
+    struct Case {
+        bool opaque;
+        std::vector<int> empty;  // RGBA where the page paints nothing
+    };
+    const Case cases[] = {{true, {255, 255, 255, 255}}, {false, {0, 0, 0, 0}}};
+    sel::setFrame_(view.get(), Rect(0, 0, 200, 100));
+    open("<body style=\"margin:0\"><div style=\"width:50px;height:50px;background:#00f\"></div></body>");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.opaque ? "opaque" : "clear");
+        sel::setOpaque_(view.get(), c.opaque);
+        if (!c.opaque) sel::setBackgroundColor_(view.get(), sel::clearColor(objc_getClass("UIColor")).get());
+        auto context = CGBitmapContextCreate(nullptr, 200, 100, 8, 0, CGColorSpaceCreateDeviceRGB(), kCGImageAlphaPremultipliedLast);
+        auto pixel = [&](int x, int y) {
+            const auto* p = static_cast<const std::uint8_t*>(CGBitmapContextGetData(context)) + y * 200 * 4 + x * 4;
+            return std::vector<int>{p[0], p[1], p[2], p[3]};
+        };
+        ASSERT_TRUE(waitFor([&] {
+            sel::renderInContext_(sel::layer(view.get()).get(), context.get());
+            return pixel(25, 25) == std::vector<int>{0, 0, 255, 255};
+        }));
+        EXPECT_EQ(pixel(150, 80), c.empty);
+    }
 }
 
 }  // namespace
