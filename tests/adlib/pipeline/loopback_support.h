@@ -27,6 +27,11 @@ namespace adlib::testing {
 
 // A publisher's delegate of both public ads: every callback it hears, by
 // name, the failures' codes, and whether all of them came on the main thread.
+// How long a loopback test waits for what it expects, in real seconds:
+// generous, for WebKit's processes on a loaded machine; passing tests never
+// wait that long.
+inline constexpr double kLoopbackBound = 60;
+
 class PublisherRecorder : public NSObject {
 public:
     std::vector<std::string> calls;
@@ -98,8 +103,8 @@ protected:
             if (entry.path == path) ++n;
         return n;
     }
-    // Runs the main loop for work from other threads, up to 15 s of real time.
-    static bool waitFor(const std::function<bool()>& condition) { return RunLoop::main().runUntil(condition, 15.0); }
+    // Runs the main loop for work from other threads, up to kLoopbackBound of real time.
+    static bool waitFor(const std::function<bool()>& condition) { return RunLoop::main().runUntil(condition, kLoopbackBound); }
     // The same, moving the virtual clock on by `step` whenever nothing came for
     // a moment, for work that waits on timers (render checks, time-outs).
     static bool waitAdvancing(const std::function<bool()>& condition, double step = 0.2, int steps = 150) {

@@ -71,7 +71,7 @@ protected:
     }
     void TearDown() override {
         slot = nullptr;
-        RunLoop::main().runUntil([] { return network::runningProtocolLoads() == 0; }, 10.0);
+        RunLoop::main().runUntil([] { return network::runningProtocolLoads() == 0; }, testing::kLoopbackBound);
         testing::LoopbackTest::TearDown();
     }
 
@@ -81,8 +81,8 @@ protected:
         if (sel::webView(slot.get())) eval("window.previousPage = true");
         const std::size_t before = neighbourLog().loadedAds.size();
         sel::loadRequest_(slot.get(), testing::makeRequest().get());
-        ASSERT_TRUE(RunLoop::main().runUntil([&] { return neighbourLog().loadedAds.size() > before; }, 10.0));
-        ASSERT_TRUE(RunLoop::main().runUntil([&] { return eval("!window.previousPage && window.mraid ? mraid.getState() : ''") == "default"; }, 10.0));
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return neighbourLog().loadedAds.size() > before; }, testing::kLoopbackBound));
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return eval("!window.previousPage && window.mraid ? mraid.getState() : ''") == "default"; }, testing::kLoopbackBound));
     }
     std::string eval(const std::string& script) {
         return sel::stringByEvaluatingJavaScriptFromString_(sel::webView(slot.get()).get(), Value(script)).stringOr("");
@@ -118,7 +118,7 @@ TEST_F(MRAIDLoopback, AnMRAIDBannerGetsItsScriptBecomesReadyAndAsksTheLibrary) {
          "mraid.createCalendarEvent({start: '2026-12-24T18:00:00+01:00', end: '2026-12-24T20:00:00+01:00', summary: 'Eve',"
          " description: 'Dinner', location: 'Home'});"
          "mraid.storePicture('" + server.baseURL() + "/landing.png');");
-    ASSERT_TRUE(RunLoop::main().runUntil([] { return openerCalls().size() == 2 && !UIAlertView::visibleAlerts().empty(); }, 10.0));
+    ASSERT_TRUE(RunLoop::main().runUntil([] { return openerCalls().size() == 2 && !UIAlertView::visibleAlerts().empty(); }, testing::kLoopbackBound));
     EXPECT_EQ(openerCalls(), (std::vector<std::string>{"resize 300x250 at 0,20 close 2", "calendar"}));
     const Value& event = calendarEvent();
     EXPECT_EQ(event["start"], Value("2026-12-24T18:00:00+01:00"));
@@ -158,7 +158,7 @@ protected:
         testing::ScreenLoopbackTest::SetUp();
         if (HasFatalFailure()) return;
         hookOpener();
-        placeBanner("mraid-probe-banner");
+        placeBanner("mraid-probe-banner", publisher.get());
         sel::setFrame_(banner.get(), kBannerFrame);
         sel::loadRequest_(banner.get(), testing::makeRequest().get());
         ASSERT_TRUE(waitFor([&] { return eval("window.mraid && window.heard ? mraid.getState() : ''") == "default"; }));
@@ -166,10 +166,12 @@ protected:
         heardAtLoad = heard();
         eval("window.heard = []");
         openerCalls().clear();
+        ASSERT_EQ(publisher->calls, std::vector<std::string>{"adViewDidReceiveAd:"});
+        publisher->calls.clear();
     }
     void TearDown() override {
         webView = nullptr;
-        RunLoop::main().runUntil([] { return network::runningProtocolLoads() == 0; }, 10.0);
+        RunLoop::main().runUntil([] { return network::runningProtocolLoads() == 0; }, testing::kLoopbackBound);
         testing::ScreenLoopbackTest::TearDown();
     }
 
@@ -194,7 +196,13 @@ protected:
         return nullptr;
     }
     Ref<Object> presented() { return sel::presentedViewController(root.get()); }
+    // What the publisher's delegate heard since the ad arrived. A resize
+    // stays within the app's screen; only a full-screen view is presented.
+    std::vector<std::string> published() const { return publisher->calls; }
+    static inline const std::vector<std::string> kPresentedAndDismissed{"adViewWillPresentScreen:", "adViewWillDismissScreen:",
+                                                                        "adViewDidDismissScreen:"};
 
+    Ref<testing::PublisherRecorder> publisher = testing::PublisherRecorder::make();
     Ref<Object> webView;
     std::string heardAtLoad;
 };
@@ -209,6 +217,7 @@ TEST_F(MRAIDBannerLoopback, TheCreativeKnowsItsPlaceAndTheScreenBeforeItIsReady)
     EXPECT_EQ(eval("(function(p){return p.width+'x'+p.height+' '+p.useCustomClose+' '+p.isModal;})(mraid.getExpandProperties())"),
               "320x568 false true");
     EXPECT_EQ(eval("String(mraid.supports('storePicture')) + String(mraid.supports('calendar'))"), "truefalse");
+    EXPECT_TRUE(published().empty());
 }
 
 // Each refused resize is an error naming "resize" and reaches nothing of the library.
@@ -228,6 +237,7 @@ TEST_P(MRAIDRefusedResize, IsAnErrorAndLeavesTheAdInItsBanner) {
     EXPECT_TRUE(openerCalls().empty());
     EXPECT_TRUE(inBanner());
     EXPECT_EQ(eval("mraid.getState()"), "default");
+    EXPECT_TRUE(published().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -267,6 +277,7 @@ TEST_P(MRAIDPlacedResize, LiftsTheAdWithItsCloseRegion) {
     EXPECT_EQ(position("getDefaultPosition"), "0,100 320x50");
     EXPECT_EQ(position("getCurrentPosition"), std::to_string(int(c.frame.x())) + "," + std::to_string(int(c.frame.y())) + " " +
                                                   std::to_string(width) + "x" + std::to_string(height));
+    EXPECT_TRUE(published().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -310,6 +321,7 @@ TEST_P(MRAIDResizeClosing, PutsTheAdBackAtItsDefaultFrame) {
     eval("mraid.setResizeProperties({width: 320, height: 100, offsetX: 0, offsetY: 30})");
     ASSERT_TRUE(runHearing("mraid.resize()", 6));
     EXPECT_EQ(sel::frame(webView.get()), Rect(0, 130, 320, 100));
+    EXPECT_TRUE(published().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Closings, MRAIDResizeClosing,
@@ -325,6 +337,7 @@ TEST_F(MRAIDBannerLoopback, ASecondResizeIsRelativeToTheDefaultPlace) {
     EXPECT_EQ(sel::frame(webView.get()), Rect(0, 120, 320, 200));
     ASSERT_TRUE(runHearing("mraid.close()", 5));
     EXPECT_TRUE(inBanner());
+    EXPECT_TRUE(published().empty());
 }
 
 TEST_F(MRAIDBannerLoopback, AnExpandedAdClosesBackToItsBannerAndDefault) {
@@ -345,6 +358,7 @@ TEST_F(MRAIDBannerLoopback, AnExpandedAdClosesBackToItsBannerAndDefault) {
     EXPECT_EQ(heard(), "state expanded|size 320x568|error resize|state default|size 320x50");
     EXPECT_TRUE(waitAdvancing([&] { return !presented(); }));
     EXPECT_TRUE(inBanner());
+    EXPECT_EQ(published(), kPresentedAndDismissed);
 }
 
 TEST_F(MRAIDBannerLoopback, ATwoPartExpansionKeepsTheCreativeExpandedUntilItsPageCloses) {
@@ -361,6 +375,7 @@ TEST_F(MRAIDBannerLoopback, ATwoPartExpansionKeepsTheCreativeExpandedUntilItsPag
     EXPECT_EQ(heard(), "state expanded|size 320x568|state default|size 320x50");
     EXPECT_TRUE(waitAdvancing([&] { return !presented(); }));
     EXPECT_TRUE(inBanner());
+    EXPECT_EQ(published(), kPresentedAndDismissed);
 }
 
 TEST_F(MRAIDBannerLoopback, AResizedAdExpandsAndClosesBackToItsBanner) {
@@ -373,18 +388,21 @@ TEST_F(MRAIDBannerLoopback, AResizedAdExpandsAndClosesBackToItsBanner) {
     EXPECT_EQ(heard(), "state resized|size 320x250|state expanded|size 320x568|state default|size 320x50");
     EXPECT_TRUE(waitAdvancing([&] { return !presented(); }));
     EXPECT_TRUE(inBanner());
+    EXPECT_EQ(published(), kPresentedAndDismissed);
 }
 
 TEST_F(MRAIDBannerLoopback, CloseInTheDefaultStateIsAnError) {
     ASSERT_TRUE(runHearing("mraid.close()", 1));
     EXPECT_EQ(heard(), "error close");
     EXPECT_TRUE(inBanner());
+    EXPECT_TRUE(published().empty());
 }
 
 TEST_F(MRAIDBannerLoopback, OpenResolvesAPageRelativeURL) {
     eval("mraid.open('/landing.html')");
     ASSERT_TRUE(waitAdvancing([&] { return served("/landing.html") >= 1; }));
     EXPECT_TRUE(isKindOfClass(presented().get(), "YBXBrowserViewController"));
+    EXPECT_EQ(published(), std::vector<std::string>{"adViewWillPresentScreen:"});
 }
 
 TEST_F(MRAIDBannerLoopback, ABannerReleasedWhileResizedLeavesNothingOnTheAppsView) {
@@ -395,6 +413,7 @@ TEST_F(MRAIDBannerLoopback, ABannerReleasedWhileResizedLeavesNothingOnTheAppsVie
     banner = nullptr;
     EXPECT_FALSE(sel::superview(webView.get()));
     for (const Value& view : sel::subviews(rootView().get()).array()) EXPECT_FALSE(isKindOfClass(view.object(), "YBXWebView"));
+    EXPECT_TRUE(published().empty());
 }
 
 TEST_F(MRAIDBannerLoopback, ABannerTakingItsNextAdPutsTheResizedOneBackFirst) {
@@ -404,6 +423,7 @@ TEST_F(MRAIDBannerLoopback, ABannerTakingItsNextAdPutsTheResizedOneBackFirst) {
     ASSERT_TRUE(waitFor([&] { return eval("window.heard ? window.heard.join('|') : ''").rfind("state default|ready", 0) == 0; }));
     EXPECT_TRUE(inBanner());
     EXPECT_FALSE(closeRegion());
+    EXPECT_EQ(published(), std::vector<std::string>{"adViewDidReceiveAd:"});
 }
 
 class MRAIDInterstitialLoopback : public testing::ScreenLoopbackTest {
@@ -411,7 +431,7 @@ protected:
     MRAIDInterstitialLoopback() : ScreenLoopbackTest(568) {}
     void TearDown() override {
         interstitial = nullptr;
-        RunLoop::main().runUntil([] { return network::runningProtocolLoads() == 0; }, 10.0);
+        RunLoop::main().runUntil([] { return network::runningProtocolLoads() == 0; }, testing::kLoopbackBound);
         testing::ScreenLoopbackTest::TearDown();
     }
     Ref<Object> interstitial;

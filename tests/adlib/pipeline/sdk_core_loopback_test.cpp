@@ -77,7 +77,7 @@ TEST_F(SDKCoreLoopback, TwoRequestersGetTheirOwnAdURLsFromOnePageLoad) {
     NSUserDefaults* defaults = NSUserDefaults::standardUserDefaults();
     ASSERT_TRUE(RunLoop::main().runUntil(
         [&] { return banner->calls.size() == 1 && interstitial->calls.size() == 1 && defaults->objectForKey("as_domains").isString(); },
-        20));
+        60));
 
     const std::string adURL = server.baseURL() + rousa::adserver::kAdPath + "?";
     for (LoopbackRequester* r : {banner.get(), interstitial.get()}) {
@@ -95,7 +95,7 @@ TEST_F(SDKCoreLoopback, TwoRequestersGetTheirOwnAdURLsFromOnePageLoad) {
     // The server's constants.
     EXPECT_EQ(defaults->objectForKey("as_domains"), Value("127.0.0.1"));
     EXPECT_EQ(defaults->objectForKey("ybx_web_view_cache_max_capacity"), Value("4"));
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return controller->optoraMonitorRefreshIntervals().isArray(); }, 10));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return controller->optoraMonitorRefreshIntervals().isArray(); }, 60));
     EXPECT_EQ(controller->optoraMonitorRefreshIntervals(), Value::array({Value(0.5), Value(1), Value(2)}));
 
     std::size_t pageFetches = 0;

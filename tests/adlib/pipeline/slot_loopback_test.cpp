@@ -23,7 +23,7 @@ TEST_F(SlotLoopback, TheSDKCorePageLeadsTheSlotToItsAdUnitsAdURL) {
     Ref<YBXSlot> slot = testing::makeBannerSlot(kYBXAdSizeBanner);
     sel::setAdUnitID_(slot.get(), Value("html-banner"));
     sel::loadRequest_(slot.get(), testing::makeRequest().get());
-    ASSERT_TRUE(RunLoop::main().runUntil([] { return !neighbourLog().loadedAds.empty(); }, 10.0));
+    ASSERT_TRUE(RunLoop::main().runUntil([] { return !neighbourLog().loadedAds.empty(); }, testing::kLoopbackBound));
 
     const auto& loaded = neighbourLog().loadedAds[0];
     EXPECT_EQ(loaded.stateBefore, YBXSlotStateAdURLReceived);
