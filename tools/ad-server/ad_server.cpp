@@ -477,6 +477,9 @@ bool AdServer::start() {
     // on a taken port binds and the kernel deals the requests out between the
     // two. SO_REUSEADDR alone still lets a restarted server take its port back
     // from connections in TIME_WAIT.
+    // An answer's head and body go out as two writes: without this the body
+    // waits for the client's delayed acknowledgement, some 40 ms a request.
+    impl.http.set_tcp_nodelay(true);
     impl.http.set_socket_options([](socket_t sock) {
         int yes = 1;
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
