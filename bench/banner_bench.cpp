@@ -10,6 +10,7 @@
 #include <curl/curl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -349,18 +350,17 @@ void BM_Banners20LoadAtOnce(benchmark::State& state) {
         std::vector<std::unique_ptr<PlacedBanner>> banners;
         for (int i = 0; i < kBanners; ++i) banners.push_back(std::make_unique<PlacedBanner>());
         for (auto& placed : banners) sel::loadRequest_(placed->banner.get(), newObject("YBXRequest").get());
-        const bool all = RunLoop::main().runUntil(
-            [&] {
-                for (auto& placed : banners)
-                    if (placed->delegate->received == 0 && placed->delegate->failed == 0) return false;
-                return true;
-            },
-            30);
-        for (auto& placed : banners) {
-            if (!all || placed->delegate->failed > 0) {
-                state.SkipWithError("not every banner loaded");
-                return;
-            }
+        auto unanswered = [&] {
+            return std::count_if(banners.begin(), banners.end(),
+                                 [](const auto& placed) { return placed->delegate->received == 0 && placed->delegate->failed == 0; });
+        };
+        RunLoop::main().runUntil([&] { return unanswered() == 0; }, 30);
+        const long failed = std::count_if(banners.begin(), banners.end(), [](const auto& placed) { return placed->delegate->failed > 0; });
+        if (unanswered() > 0 || failed > 0) {
+            state.SkipWithError((std::to_string(unanswered()) + " of the banners got no answer in 30 s, " + std::to_string(failed) +
+                                 " failed")
+                                    .c_str());
+            return;
         }
         state.PauseTiming();
         heapKB = liveHeapKB() - heapBefore;
