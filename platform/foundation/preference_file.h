@@ -1,7 +1,7 @@
 // One preference domain's property-list file as a process sees it: read on
 // first use and again on reload; a set is written through the locked update
 // (plist::update) and returns once the file is in place, synced to the disk
-// unless the domain is kept only for the process's lifetime. Sets from several
+// unless the domain need only outlive its process. Sets from several
 // threads are applied to the process's copy in the order they reached the
 // file, so no thread's key is lost from it. Safe to use from any thread.
 #pragma once
