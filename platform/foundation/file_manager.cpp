@@ -113,7 +113,8 @@ Value NSFileManager::contentsOfDirectoryAtPath(std::string_view path, Value* err
 }
 
 bool writeToFile(const Data& data, std::string_view path, bool) {
-    auto written = fs::writeFileAtomically(path, std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
+    auto written = fs::writeFileAtomically(path, std::string_view(reinterpret_cast<const char*>(data.data()), data.size()),
+                                           fs::Durability::Process);
     return written.ok();
 }
 

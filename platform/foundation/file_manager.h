@@ -49,8 +49,9 @@ public:
     Value contentsOfDirectoryAtPath(std::string_view path, Value* error = nullptr) const;
 };
 
-// NSData: writeToFile:atomically: (always written whole: temporary file,
-// sync, rename, so a reader never sees half a file) and dataWithContentsOfFile:
+// NSData: writeToFile:atomically: (always written whole: a temporary file
+// renamed into place, so a reader never sees half a file; not synced to the
+// disk, as Foundation's is not) and dataWithContentsOfFile:
 // (nil when missing or unreadable).
 bool writeToFile(const Data& data, std::string_view path, bool atomically);
 Value dataWithContentsOfFile(std::string_view path);

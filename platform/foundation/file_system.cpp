@@ -173,7 +173,7 @@ void removeStaleTemporaryFiles(const std::string& folder, const std::string& nam
 }
 }  // namespace
 
-Result<bool> writeFileAtomically(std::string_view path, std::string_view contents) {
+Result<bool> writeFileAtomically(std::string_view path, std::string_view contents, Durability durability) {
     std::string host = resolve(path);
     std::string folder = host.substr(0, host.rfind('/') == std::string::npos ? 0 : host.rfind('/'));
     if (!folder.empty() && !createDirectories(folder)) return errnoError("mkdir", folder, errno);
@@ -195,8 +195,10 @@ Result<bool> writeFileAtomically(std::string_view path, std::string_view content
         if (n < 0) return fail("write", errno);
         done += static_cast<std::size_t>(n);
     }
-    if (int e = detail::fault(testing::Op::Sync)) return fail("fsync", e);
-    if (::fsync(fd) != 0) return fail("fsync", errno);
+    if (durability == Durability::Disk) {
+        if (int e = detail::fault(testing::Op::Sync)) return fail("fsync", e);
+        if (::fsync(fd) != 0) return fail("fsync", errno);
+    }
     ::close(fd);
     if (int e = detail::fault(testing::Op::Rename)) {
         ::unlink(temp.c_str());
@@ -207,6 +209,7 @@ Result<bool> writeFileAtomically(std::string_view path, std::string_view content
         ::unlink(temp.c_str());
         return errnoError("rename", path, e);
     }
+    if (durability == Durability::Process) return true;
     // Make the rename itself durable.
     int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {

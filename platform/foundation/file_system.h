@@ -27,11 +27,16 @@ Result<std::string> readFile(std::string_view path, std::size_t limit = SIZE_MAX
 // A file of the machine itself (not under the device root), such as the
 // zoneinfo database.
 Result<std::string> readHostFile(std::string_view hostPath, std::size_t limit = SIZE_MAX);
-// Writes the whole file to a temporary file in the same folder, syncs it and
-// renames it into place, so a reader sees the old or the new file whole.
-// Temporary files of that file left by writers that died more than a minute
-// ago are removed first.
-Result<bool> writeFileAtomically(std::string_view path, std::string_view contents);
+// How far a write has gone when it returns.
+enum class Durability {
+    Disk,     // synced, the file and its rename: it outlives a crash of the machine
+    Process,  // in place for every reader: it outlives the writing process
+};
+// Writes the whole file to a temporary file in the same folder and renames it
+// into place, so a reader sees the old or the new file whole; for the disk,
+// syncs the file before the rename and the folder after it. Temporary files of
+// that file left by writers that died more than a minute ago are removed first.
+Result<bool> writeFileAtomically(std::string_view path, std::string_view contents, Durability durability = Durability::Disk);
 bool removeFile(std::string_view path);
 bool rename(std::string_view from, std::string_view to);
 std::vector<std::string> listDirectory(std::string_view path);

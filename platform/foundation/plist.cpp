@@ -432,14 +432,14 @@ std::shared_ptr<const Document> readDocument(std::string_view path) {
 
 Value readFile(std::string_view path) { return readDocument(path)->value(); }
 
-bool writeFile(std::string_view path, const Value& value) {
+bool writeFile(std::string_view path, const Value& value, fs::Durability durability) {
     auto xml = toXml(value);
     if (!xml) {
         NSLog("plist: cannot write %@: %@", std::string(path), xml.error().message);
         return false;
     }
     std::string host = fs::resolve(path);
-    auto written = fs::writeFileAtomically(host, *xml);
+    auto written = fs::writeFileAtomically(host, *xml, durability);
     if (!written) {
         NSLog("plist: cannot write %@: %@", std::string(path), written.error().message);
         return false;
@@ -487,7 +487,7 @@ private:
 
 }  // namespace
 
-bool update(std::string_view path, const std::function<bool(Value::Dictionary&)>& change) {
+bool update(std::string_view path, const std::function<bool(Value::Dictionary&)>& change, fs::Durability durability) {
     std::string host = fs::resolve(path);
     fs::createDirectories(fs::dirname(host));
     FileLock lock(host);
@@ -517,7 +517,7 @@ bool update(std::string_view path, const std::function<bool(Value::Dictionary&)>
         return false;
     }
     if (!change(dict)) return false;
-    return writeFile(host, Value(std::move(dict)));
+    return writeFile(host, Value(std::move(dict)), durability);
 }
 
 }  // namespace platform::plist

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/foundation/file_system.h"
 #include "platform/foundation/result.h"
 #include "platform/runtime/value.h"
 
@@ -66,8 +67,9 @@ private:
 std::shared_ptr<const Document> readDocument(std::string_view path);
 // The whole property list in a file, or nil (as readDocument).
 Value readFile(std::string_view path);
-// Writes a property list atomically; false (and logged) on failure.
-bool writeFile(std::string_view path, const Value& value);
+// Writes a property list atomically (fs::writeFileAtomically); false (and
+// logged) on failure.
+bool writeFile(std::string_view path, const Value& value, fs::Durability durability = fs::Durability::Disk);
 
 // Reads the dictionary in the file under an exclusive lock on a lock file
 // beside it, lets `change` edit it, and writes it back atomically before
@@ -76,6 +78,7 @@ bool writeFile(std::string_view path, const Value& value);
 // larger than kMaxFileSize, is kept aside as "<path>.corrupt" first; any other
 // read error fails the update.
 // Returns whether the file was written.
-bool update(std::string_view path, const std::function<bool(Value::Dictionary&)>& change);
+bool update(std::string_view path, const std::function<bool(Value::Dictionary&)>& change,
+            fs::Durability durability = fs::Durability::Disk);
 
 }  // namespace platform::plist

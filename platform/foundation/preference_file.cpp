@@ -34,7 +34,7 @@ bool PreferenceFile::set(std::string_view key, const Value& value) {
         else dict[std::string(key)] = value;
         written = Value(dict);
         return true;
-    });
+    }, durability_);
     std::lock_guard guard(mutex_);
     if (!ok) {
         written = dictionaryOf(loaded());

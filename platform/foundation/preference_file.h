@@ -1,6 +1,7 @@
 // One preference domain's property-list file as a process sees it: read on
 // first use and again on reload; a set is written through the locked update
-// (plist::update) and returns after the file is on disk. Sets from several
+// (plist::update) and returns once the file is in place, synced to the disk
+// unless the domain need only outlive its process. Sets from several
 // threads are applied to the process's copy in the order they reached the
 // file, so no thread's key is lost from it. Safe to use from any thread.
 #pragma once
@@ -17,7 +18,8 @@ namespace platform {
 
 class PreferenceFile {
 public:
-    explicit PreferenceFile(std::string path) : path_(std::move(path)) {}
+    explicit PreferenceFile(std::string path, fs::Durability durability = fs::Durability::Disk)
+        : path_(std::move(path)), durability_(durability) {}
     const std::string& path() const { return path_; }
 
     // Nil when the key is not in the domain.
@@ -33,6 +35,7 @@ public:
 private:
     const plist::Document& loaded();  // under mutex_
     std::string path_;
+    fs::Durability durability_;
     std::mutex writeMutex_;  // orders this process's writes, so the copy follows the file
     std::mutex mutex_;       // guards cache_
     // Shared with the platform's reader, which converts only the keys asked for.

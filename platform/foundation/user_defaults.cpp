@@ -21,7 +21,7 @@ std::string NSUserDefaults::globalDomainPath() { return "/var/mobile/Library/Pre
 
 PreferenceFile& NSUserDefaults::domain() const {
     std::lock_guard guard(mutex_);
-    if (!domain_) domain_ = std::make_shared<PreferenceFile>(standardDomainPath());
+    if (!domain_) domain_ = std::make_shared<PreferenceFile>(standardDomainPath(), fs::Durability::Process);
     return *domain_;
 }
 

@@ -2,7 +2,8 @@
 // named after the bundle identifier in the home folder's Library/Preferences,
 // over the global domain ("AppleLanguages"). Every set is written through the
 // locked update before it returns, so nothing set is lost when the process
-// dies; reads come from the process's copy, read again by synchronize (which
+// dies; not synced to the disk, which the platform's defaults do not wait for
+// either; reads come from the process's copy, read again by synchronize (which
 // is how a value another process wrote is seen). A key never written reads as
 // nil from objectForKey:, unlike a stored zero. Safe to call from any thread.
 #pragma once

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <functional>
 #include <thread>
 #include <vector>
 
+#include "platform/foundation/file_manager.h"
 #include "platform/foundation/file_system.h"
 #include "platform/foundation/plist.h"
 #include "platform/runtime/exception.h"
@@ -109,6 +112,54 @@ TEST(NSUserDefaults, ConcurrentWritersLoseNothing) {
             EXPECT_EQ(file[key].intValue(), t * 100 + k) << key;
         }
 }
+
+// Which writes wait for the disk: a preference store must outlive a crash of
+// the machine; the app's defaults and the data files it writes only the
+// process, as on the device, so they go on when the disk's sync would fail.
+struct Write {
+    const char* name;
+    std::function<Value()> writeAndReadBack;  // writes 2; what its file then holds
+    bool waitsForTheDisk;
+};
+void PrintTo(const Write& write, std::ostream* out) { *out << write.name; }
+
+class WhatAWriteWaitsFor : public ::testing::TestWithParam<Write> {};
+
+TEST_P(WhatAWriteWaitsFor, OnlyAStoreSyncsTheDisk) {
+    testing::TestEnvironment env(appOptions());
+    fs::testing::failNth(fs::testing::Op::Sync, 1, ENOSPC);
+    const Value written = GetParam().writeAndReadBack();
+    if (GetParam().waitsForTheDisk) EXPECT_TRUE(written.isNil());
+    else EXPECT_EQ(written.intValue(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writes, WhatAWriteWaitsFor,
+    ::testing::Values(
+        Write{"UserDefaults",
+              [] {
+                  NSUserDefaults::standardUserDefaults()->setObject(Value(2), "k");
+                  return plist::readFile(NSUserDefaults::standardDomainPath())["k"];
+              },
+              false},
+        Write{"DataFile",
+              [] {
+                  const std::string path = NSHomeDirectory() + "/Library/Caches/file";
+                  if (!writeToFile(Data{'2'}, path, true)) return Value();
+                  return Value(std::stoi(fs::readFile(path).value()));
+              },
+              false},
+        Write{"PreferenceStore",
+              [] {
+                  const std::string path = "/var/mobile/Library/Preferences/store.plist";
+                  plist::update(path, [](Value::Dictionary& d) {
+                      d["k"] = Value(2);
+                      return true;
+                  });
+                  return plist::readFile(path)["k"];
+              },
+              true}),
+    [](const ::testing::TestParamInfo<Write>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace platform
