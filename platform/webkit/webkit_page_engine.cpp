@@ -87,17 +87,46 @@ constexpr const char* kClockScript = R"JS((function (startMs) {
       return id;
     };
     clock.clear = function (id) { if (clock.timers.delete(Number(id))) clock.report(); };
+    // advance(to) moves the clock to `to` at once when no timer falls due by
+    // then and answers 0; else it answers the number of the run that fires
+    // them, which tells 'ran <number>' when done. A run is a task of the
+    // page's own, after what the page queued before (a navigation), as a
+    // timer is in a browser; a timer set or re-armed during a run waits for
+    // the next one.
+    var realSetTimeout = window.setTimeout;
+    clock.target = startMs;
+    clock.runs = 0;
+    clock.pending = false;
     clock.advance = function (to) {
+      if (to > clock.target) clock.target = to;
+      var t = clock.earliest();
+      if (!t || t.at > clock.target) {
+        clock.now = clock.target;
+        return 0;
+      }
+      if (!clock.pending) {
+        clock.pending = true;
+        clock.runs++;
+        realSetTimeout.call(window, clock.run, 0);
+      }
+      return clock.runs;
+    };
+    clock.run = function () {
+      clock.pending = false;
+      var before = clock.next;
       for (;;) {
         var t = clock.earliest();
-        if (!t || t.at > to) break;
+        if (!t || t.at > clock.target || t.seq >= before) break;
         if (t.at > clock.now) clock.now = t.at;
         if (t.every) { t.at += t.every; t.seq = clock.next++; } else clock.timers.delete(t.id);
         try { if (typeof t.fn === 'function') t.fn.apply(window, t.args); else (0, eval)(String(t.fn)); }
         catch (e) { console.error(e); }
       }
-      if (to > clock.now) clock.now = to;
+      var next = clock.earliest();
+      if (!next || next.at > clock.target) clock.now = clock.target;
+      clock.reported = null;  // the app comes back for a timer still due
       clock.report();
+      post('ran ' + clock.runs);
     };
     Object.defineProperty(window, '__rousaClock', { value: clock });
   }
@@ -218,6 +247,7 @@ struct WebKitPageEngine::Impl {
     std::vector<std::string> announced;  // main-frame navigations the page announced
     int evaluating = 0;
     PageHost::TimerId clockTimer = 0;
+    double timersRan = 0;  // the page clock's last run of timers
 
     // What WebKit said while a wait was on, in order: each delivers or, if the
     // engine goes first, drops (answering a policy decision).
@@ -389,8 +419,16 @@ struct WebKitPageEngine::Impl {
     // timers that fell due have run.
     void pushClock(bool wait) {
         if (!clock::isVirtual() || !view) return;
-        auto answer = evaluate("window.__rousaClock && window.__rousaClock.advance(" + msText(nowMs()) + ")");
-        if (wait && !await(answer)) NSLog("WebKit: the page's timers did not answer within %d s", static_cast<int>(kEvaluationBound));
+        auto answer = evaluate("window.__rousaClock ? window.__rousaClock.advance(" + msText(nowMs()) + ") : 0");
+        if (!wait) return;
+        bool ran = await(answer);
+        if (ran) {
+            const double run = std::strtod(answer->result.text.c_str(), nullptr);
+            ++evaluating;
+            ran = waitFor([&] { return timersRan >= run; }, kEvaluationBound);
+            --evaluating;
+        }
+        if (!ran) NSLog("WebKit: the page's timers did not answer within %d s", static_cast<int>(kEvaluationBound));
     }
 
     void scheduleClock(double dueMs) {
@@ -410,6 +448,7 @@ struct WebKitPageEngine::Impl {
         started = false;
         committed = false;
         announced.clear();
+        timersRan = 0;  // the new document's clock counts its runs afresh
         installScripts();
     }
 
@@ -585,6 +624,7 @@ struct WebKitPageEngine::Impl {
         std::string text = resultText(webkit_javascript_result_get_js_value(result));
         if (text.rfind("nav ", 0) == 0) self->announced.push_back(text.substr(4));
         else if (text.rfind("due ", 0) == 0) self->scheduleClock(std::strtod(text.c_str() + 4, nullptr));
+        else if (text.rfind("ran ", 0) == 0) self->timersRan = std::strtod(text.c_str() + 4, nullptr);
     }
 
     // While a load or a script waits on a web process that is up, a trivial

@@ -331,6 +331,19 @@ TEST_F(WebKitWebView, AnIntervalTicksWithTheClock) {
     }
 }
 
+// As in a browser, a timer set from inside a timer runs in a task of its own,
+// after what the first one started: here its navigation.
+TEST_F(WebKitWebView, ATimerSetByATimerRunsAfterWhatTheFirstStarted) {
+    open("<script>setTimeout(function () { location.href = 'pmsg://sdk/first';"
+         "  setTimeout(function () { window.at = Date.now(); location.href = 'pmsg://sdk/second'; }, 0); }, 1000);</script>");
+    takeCalls();
+    RunLoop::main().advance(1);
+    ASSERT_TRUE(waitFor([&] { return navigationsAsked().size() == 2; })) << dump();
+    EXPECT_EQ(navigationsAsked(), (std::vector<std::string>{"should 5 pmsg://sdk/first in pmsg://sdk/first",
+                                                            "should 5 pmsg://sdk/second in pmsg://sdk/second"}));
+    EXPECT_EQ(eval("window.at"), eval("Date.now()"));
+}
+
 TEST_F(WebKitWebView, DateNowIsTheVirtualClock) {
     open("<p>x</p>");
     RunLoop::main().advance(12.5);
