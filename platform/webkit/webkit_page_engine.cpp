@@ -721,7 +721,8 @@ CGImageRef WebKitPageEngine::snapshot() {
     if (!d.view) return nullptr;
     d.syncSize();
     auto answer = std::make_shared<Answer>();
-    // Without WebKit's white behind the page: the web view decides what shows there.
+    // Without WebKit's white behind the page: the web view shows what is behind
+    // a page that paints nothing, as the app's view decides.
     webkit_web_view_get_snapshot(d.view, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_TRANSPARENT_BACKGROUND, nullptr,
                                  [](GObject* source, GAsyncResult* result, gpointer data) {
                                      std::shared_ptr<Answer> answer = release<Answer>(data);
