@@ -2,9 +2,10 @@
 // says what a page does when its document loads or when a script is evaluated
 // in it (ScriptedPages), and the engine acts it out through its host:
 // navigations with their types (a "pmsg" creative message is one), the end of
-// the load (finish, fail, or nothing), and a script's answer or error. It
-// draws nothing: a test that needs a page's pixels runs WebKit. Every document loaded and every
-// script evaluated is recorded, in order, for the whole process.
+// the load (finish, fail, or nothing), and a script's answer or error; it
+// draws nothing (a test that needs a page's pixels runs WebKit). Every
+// document loaded and every script evaluated is recorded, in order, for the
+// whole process.
 //
 // A load waits for the frames it started before it finishes; a main-frame
 // navigation that the host lets go ahead ends the acting out (the page is

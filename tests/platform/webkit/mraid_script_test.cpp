@@ -83,15 +83,15 @@ protected:
         EXPECT_FALSE(result.error) << script << ": " << result.errorMessage;
         return result.text;
     }
-    // The navigations a script's calls start, over the turns they take: the
-    // page's queue of messages has emptied (no page timer is left) and
-    // `count` of them have reached the delegate.
+    // The navigations a script's calls start, over the turns they take: once
+    // `count` of them have reached the delegate, a timeout of no delay set
+    // then runs after the turns the script's queue still takes.
     std::vector<std::string> sent(const std::string& script, std::size_t count) {
         recorder->messages.clear();
         eval(script);
-        EXPECT_TRUE(RunLoop::main().runUntil(
-            [&] { return eval("window.__rousaClock.timers.size") == "0" && recorder->messages.size() >= count; }, kBound))
-            << script;
+        EXPECT_TRUE(RunLoop::main().runUntil([&] { return recorder->messages.size() >= count; }, kBound)) << script;
+        eval("window.fenced = false; setTimeout(function () { window.fenced = true; }, 0);");
+        EXPECT_TRUE(RunLoop::main().runUntil([&] { return eval("String(window.fenced)") == "true"; }, kBound)) << script;
         return recorder->messages;
     }
     std::string heard() { return eval("var h = heard.join(' '); heard = []; h"); }
@@ -186,7 +186,8 @@ TEST_P(MRAIDScript, ExpandResizeAndCloseFollowTheState) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.call);
         heard();
-        const std::vector<std::string> urls = sent(c.call, c.allowed ? c.urls.size() : 0);
+        const bool wishesCustomClose = std::string(c.call).find("useCustomClose") != std::string::npos;
+        const std::vector<std::string> urls = sent(c.call, c.allowed ? c.urls.size() : wishesCustomClose ? 1 : 0);
         if (c.allowed) {
             EXPECT_EQ(urls, c.urls);
             EXPECT_EQ(heard(), "");

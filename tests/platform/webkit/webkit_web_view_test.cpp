@@ -1,9 +1,9 @@
 // UIWebView on WebKit, as a device's web view behaves: pages that use the web
 // platform, page time on the virtual clock, the navigation policy with the
 // frame that asks, synchronous evaluation, a hung page, and loads through
-// URL loading (its pixels: page_bitmap_test.cpp). Every load goes through the scripted transport
-// (or a URL protocol class), so nothing leaves the process but to the
-// loopback proxy. Waits on WebKit's web process are bounded generously in
+// URL loading (its pixels: page_bitmap_test.cpp). Every load goes through the
+// scripted transport (or a URL protocol class), so nothing leaves the process
+// but to the loopback proxy. Waits on WebKit's web process are bounded generously in
 // real time; page time moves only with the virtual clock.
 #include <gtest/gtest.h>
 
