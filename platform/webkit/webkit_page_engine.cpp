@@ -68,7 +68,7 @@ constexpr const char* kClockScript = R"JS((function (startMs) {
     var top = false;
     try { top = window.top === window; } catch (e) {}
     if (!top) return;
-    clock = { now: startMs, timers: new Map(), next: 1, reported: null };
+    clock = { now: startMs, timers: new Map(), soon: new Map(), next: 1, reported: null, native: window.setTimeout.bind(window) };
     clock.earliest = function () {
       var best = null;
       clock.timers.forEach(function (t) { if (!best || t.at < best.at || (t.at === best.at && t.seq < best.seq)) best = t; });
@@ -78,55 +78,41 @@ constexpr const char* kClockScript = R"JS((function (startMs) {
       var t = clock.earliest(), at = t ? t.at : -1;
       if (at !== clock.reported) { clock.reported = at; post('due ' + at); }
     };
+    var run = function (t) {
+      try { if (typeof t.fn === 'function') t.fn.apply(window, t.args); else (0, eval)(String(t.fn)); }
+      catch (e) { console.error(e); }
+    };
     clock.add = function (fn, delay, args, repeat) {
       var id = clock.next++;
       delay = Number(delay) || 0;
       if (!(delay > 0)) delay = 0;
-      clock.timers.set(id, { id: id, seq: id, at: clock.now + delay, every: repeat ? Math.max(delay, 1) : 0, fn: fn, args: args });
+      var t = { id: id, seq: id, at: clock.now + delay, every: repeat ? Math.max(delay, 1) : 0, fn: fn, args: args };
+      if (!repeat && !delay) {
+        // Due now: it runs in the page's own order, after what the page has
+        // already set going (a navigation that a new one would cancel), not
+        // whenever the app's clock comes round.
+        clock.soon.set(id, t);
+        clock.native(function () { if (clock.soon.delete(id)) run(t); }, 0);
+        return id;
+      }
+      clock.timers.set(id, t);
       clock.report();
       return id;
     };
-    clock.clear = function (id) { if (clock.timers.delete(Number(id))) clock.report(); };
-    // advance(to) moves the clock to `to` at once when no timer falls due by
-    // then and answers 0; else it answers the number of the run that fires
-    // them, which tells 'ran <number>' when done. A run is a task of the
-    // page's own, after what the page queued before (a navigation), as a
-    // timer is in a browser; a timer set or re-armed during a run waits for
-    // the next one.
-    var realSetTimeout = window.setTimeout;
-    clock.target = startMs;
-    clock.runs = 0;
-    clock.pending = false;
-    clock.advance = function (to) {
-      if (to > clock.target) clock.target = to;
-      var t = clock.earliest();
-      if (!t || t.at > clock.target) {
-        clock.now = clock.target;
-        return 0;
-      }
-      if (!clock.pending) {
-        clock.pending = true;
-        clock.runs++;
-        realSetTimeout.call(window, clock.run, 0);
-      }
-      return clock.runs;
+    clock.clear = function (id) {
+      clock.soon.delete(Number(id));
+      if (clock.timers.delete(Number(id))) clock.report();
     };
-    clock.run = function () {
-      clock.pending = false;
-      var before = clock.next;
+    clock.advance = function (to) {
       for (;;) {
         var t = clock.earliest();
-        if (!t || t.at > clock.target || t.seq >= before) break;
+        if (!t || t.at > to) break;
         if (t.at > clock.now) clock.now = t.at;
         if (t.every) { t.at += t.every; t.seq = clock.next++; } else clock.timers.delete(t.id);
-        try { if (typeof t.fn === 'function') t.fn.apply(window, t.args); else (0, eval)(String(t.fn)); }
-        catch (e) { console.error(e); }
+        run(t);
       }
-      var next = clock.earliest();
-      if (!next || next.at > clock.target) clock.now = clock.target;
-      clock.reported = null;  // the app comes back for a timer still due
+      if (to > clock.now) clock.now = to;
       clock.report();
-      post('ran ' + clock.runs);
     };
     Object.defineProperty(window, '__rousaClock', { value: clock });
   }
@@ -247,7 +233,6 @@ struct WebKitPageEngine::Impl {
     std::vector<std::string> announced;  // main-frame navigations the page announced
     int evaluating = 0;
     PageHost::TimerId clockTimer = 0;
-    double timersRan = 0;  // the page clock's last run of timers
 
     // What WebKit said while a wait was on, in order: each delivers or, if the
     // engine goes first, drops (answering a policy decision).
@@ -419,16 +404,8 @@ struct WebKitPageEngine::Impl {
     // timers that fell due have run.
     void pushClock(bool wait) {
         if (!clock::isVirtual() || !view) return;
-        auto answer = evaluate("window.__rousaClock ? window.__rousaClock.advance(" + msText(nowMs()) + ") : 0");
-        if (!wait) return;
-        bool ran = await(answer);
-        if (ran) {
-            const double run = std::strtod(answer->result.text.c_str(), nullptr);
-            ++evaluating;
-            ran = waitFor([&] { return timersRan >= run; }, kEvaluationBound);
-            --evaluating;
-        }
-        if (!ran) NSLog("WebKit: the page's timers did not answer within %d s", static_cast<int>(kEvaluationBound));
+        auto answer = evaluate("window.__rousaClock && window.__rousaClock.advance(" + msText(nowMs()) + ")");
+        if (wait && !await(answer)) NSLog("WebKit: the page's timers did not answer within %d s", static_cast<int>(kEvaluationBound));
     }
 
     void scheduleClock(double dueMs) {
@@ -448,7 +425,6 @@ struct WebKitPageEngine::Impl {
         started = false;
         committed = false;
         announced.clear();
-        timersRan = 0;  // the new document's clock counts its runs afresh
         installScripts();
     }
 
@@ -624,7 +600,6 @@ struct WebKitPageEngine::Impl {
         std::string text = resultText(webkit_javascript_result_get_js_value(result));
         if (text.rfind("nav ", 0) == 0) self->announced.push_back(text.substr(4));
         else if (text.rfind("due ", 0) == 0) self->scheduleClock(std::strtod(text.c_str() + 4, nullptr));
-        else if (text.rfind("ran ", 0) == 0) self->timersRan = std::strtod(text.c_str() + 4, nullptr);
     }
 
     // While a load or a script waits on a web process that is up, a trivial

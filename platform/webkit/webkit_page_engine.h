@@ -19,7 +19,8 @@
 //   OK button; confirm and prompt answer as if cancelled. The page goes on.
 // - With the virtual clock, a document-start script runs the page's timers,
 //   requestAnimationFrame, Date and performance.now on the app's clock (in the
-//   main frame and frames of its origin; other frames keep real time).
+//   main frame and frames of its origin; other frames keep real time). A
+//   timeout of no delay needs no clock: it runs in the page's own order.
 // - A web process that crashes, passes its memory limit, or leaves a trivial
 //   evaluation unanswered for 5 s while a load or an evaluation waits, is
 //   ended; a load under way then fails once, and the next load works.
