@@ -9,9 +9,8 @@
 // gets requests instead of documents, and its loads reach URL loading by a
 // way of its own; the host still asks its delegate about every navigation.
 //
-// The engine also keeps the page's visible content (PageContent below); the
-// web view paints it with the one painting rule of page_painter.h, so an engine
-// only has to say what is visible, never how it looks.
+// An engine that renders gives the web view its pixels (snapshot below); the
+// scripted engine of unit tests draws nothing.
 //
 // Everything here runs on the main thread, and host calls may come from inside
 // engine calls (a script that navigates, a load that finishes at once).
@@ -20,9 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
-#include <vector>
 
 #include "platform/foundation/error.h"
 #include "platform/network/response.h"
@@ -41,46 +38,6 @@ enum UIWebViewNavigationType : long long {
 };
 
 namespace webkit {
-
-// A colour with components from 0 to 255.
-struct Rgba8 {
-    std::uint8_t r = 0, g = 0, b = 0, a = 255;
-    friend bool operator==(const Rgba8&, const Rgba8&) = default;
-};
-
-// One element of the page's body. Lengths are CSS pixels, which are the view's
-// points. The engine reports the computed display:none and visibility:hidden;
-// the painter leaves such elements out (a display:none one with what is inside
-// it, taking no room; a visibility:hidden one keeps its room and its children
-// paint unless they are hidden too, so the engine resolves inheritance).
-// Elements that are not rendered at all (script, style, head) are not listed.
-struct VisibleElement {
-    std::string tag;                 // lower case: "div", "img", "p", ...
-    bool displayNone = false;
-    bool visibilityHidden = false;
-    bool absolute = false;           // position absolute or fixed
-    // The style's left/top/width/height, when given in pixels.
-    std::optional<double> left, top, width, height;
-    std::optional<Rgba8> background; // background-color, when not transparent
-    std::optional<Rgba8> color;      // the text's colour; black when absent
-    // An image element (or a background image) and its size in pixels: the
-    // width/height attributes or style, else the decoded image's size.
-    bool image = false;
-    double imageWidth = 0, imageHeight = 0;
-    // The element's own text (its text children, white space collapsed).
-    std::string text;
-    // Child elements, in document order.
-    std::vector<VisibleElement> children;
-};
-
-struct PageContent {
-    // The page's background (body or html background-color), when it has one;
-    // else the view's background shows.
-    std::optional<Rgba8> background;
-    // The body's elements, in document order.
-    std::vector<VisibleElement> elements;
-    bool empty() const { return !background && elements.empty(); }
-};
 
 // What came of evaluating a script: the result as text (the platform's
 // conversion of the script's value: strings as they are, numbers and booleans
@@ -169,9 +126,6 @@ public:
     // its own), and no finish or failure of the current load follows.
     virtual void stop() = 0;
 
-    // What the page shows now.
-    virtual PageContent visibleContent() const = 0;
-
     // An engine that fetches documents itself (WebKit, whose loads reach URL
     // loading through a proxy) answers true. The host then hands it requests
     // through loadRequest instead of fetched documents, still asks its
@@ -184,8 +138,8 @@ public:
     virtual void loadRequest(NSURLRequest* request) { (void)request; }
 
     // The page's own rendering of the view's visible area, one pixel a point,
-    // transparent where the page paints nothing, when the engine renders;
-    // null: the host paints visibleContent().
+    // transparent where the page draws nothing; null when the engine does not
+    // render.
     virtual CGImageRef snapshot() { return nullptr; }
 };
 
@@ -194,7 +148,7 @@ public:
 using PageEngineFactory = std::function<std::unique_ptr<PageEngine>(PageHost& host)>;
 
 // The process's factory. Until one is set, web views run the scripted engine
-// (scripted_page_engine.h); the real engine sets its own at boot.
+// (scripted_page_engine.h); WebKitPageEngine::install() sets WebKit's.
 void setPageEngineFactory(PageEngineFactory factory);
 std::unique_ptr<PageEngine> makePageEngine(PageHost& host);
 

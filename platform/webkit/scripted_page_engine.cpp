@@ -19,11 +19,6 @@ PageScript& PageScript::submit(std::string url, std::string formBody) {
     return *this;
 }
 
-PageScript& PageScript::show(PageContent shown) {
-    content = std::move(shown);
-    return *this;
-}
-
 PageScript& PageScript::fail(long long code) {
     end = End::Fail;
     failCode = code;
@@ -71,7 +66,6 @@ void ScriptedPageEngine::loadDocument(const std::string& html, NSURL* baseURL) {
     pendingFrames_ = 0;
     pendingEnd_.reset();
     url_ = baseURL;
-    content_ = {};
     std::string urlText = baseURL ? baseURL->absoluteString() : "about:blank";
     ScriptedPages::shared().recordDocument(urlText);
     const PageScript* found = ScriptedPages::shared().forDocument(urlText, html);
@@ -118,7 +112,6 @@ bool ScriptedPageEngine::act(const PageScript& script) {
         // The host's delegate may have loaded something else meanwhile.
         if (generation != generation_) return false;
     }
-    if (script.content) content_ = *script.content;
     return true;
 }
 

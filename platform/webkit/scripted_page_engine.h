@@ -1,15 +1,16 @@
 // The page engine of unit tests: no HTML is parsed and no script runs; a test
 // says what a page does when its document loads or when a script is evaluated
 // in it (ScriptedPages), and the engine acts it out through its host:
-// navigations with their types (a "pmsg" creative message is one), the
-// content the page shows from then on, the end of the load (finish, fail, or
-// nothing), and a script's answer or error. Every document loaded and every
-// script evaluated is recorded, in order, for the whole process.
+// navigations with their types (a "pmsg" creative message is one), the end of
+// the load (finish, fail, or nothing), and a script's answer or error; it
+// draws nothing (a test that needs a page's pixels runs WebKit). Every
+// document loaded and every script evaluated is recorded, in order, for the
+// whole process.
 //
 // A load waits for the frames it started before it finishes; a main-frame
 // navigation that the host lets go ahead ends the acting out (the page is
-// being replaced). Without a script a document finishes at once, blank, and
-// a script answers "". Main thread only.
+// being replaced). Without a script a document finishes at once and a script
+// answers "". Main thread only.
 #pragma once
 
 #include <optional>
@@ -32,7 +33,6 @@ struct PageScript {
     enum class End { Finish, Fail, Never };
 
     std::vector<Step> navigations;
-    std::optional<PageContent> content;
     // For a document: how its load ends; a failure carries `failCode`
     // (NSURLErrorDomain).
     End end = End::Finish;
@@ -44,7 +44,6 @@ struct PageScript {
     PageScript& navigate(std::string url, UIWebViewNavigationType type = UIWebViewNavigationTypeOther);
     PageScript& frame(std::string url);
     PageScript& submit(std::string url, std::string body);  // a form POST, type 1
-    PageScript& show(PageContent shown);
     PageScript& fail(long long code);
     PageScript& neverEnd();
     PageScript& answering(std::string text);
@@ -85,7 +84,6 @@ public:
     void loadDocument(const std::string& html, NSURL* baseURL) override;
     ScriptResult evaluateScript(const std::string& script) override;
     void stop() override;
-    PageContent visibleContent() const override { return content_; }
 
 private:
     // Starts the script's navigations; false when the page is being replaced.
@@ -95,7 +93,6 @@ private:
 
     PageHost& host_;
     Ref<NSURL> url_;
-    PageContent content_;
     std::uint64_t generation_ = 0;
     int pendingFrames_ = 0;
     std::optional<PageScript> pendingEnd_;  // the load's end, waiting for its frames

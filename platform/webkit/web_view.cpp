@@ -9,7 +9,6 @@
 #include "platform/network/connection.h"
 #include "platform/uikit/graphics.h"
 #include "platform/uikit/screen.h"
-#include "platform/webkit/page_painter.h"
 #include "platform/webkit/resource_loader.h"
 
 namespace platform {
@@ -385,28 +384,21 @@ std::string UIWebView::userAgent() const { return webkit::userAgent(); }
 // --- painting ------------------------------------------------------------------------------------
 
 void UIWebView::drawContent(const std::shared_ptr<CGContext>& context) {
-    if (CGImageRef pixels = engine_->snapshot()) {
-        // An opaque web view without a colour of its own shows white behind the page.
-        if (opaque_ && !backgroundColor_) {
-            CGContextSaveGState(context);
-            CGContextSetRGBFillColor(context, 1, 1, 1, 1);
-            CGContextFillRect(context, bounds_);
-            CGContextRestoreGState(context);
-        }
-        CGContextDrawImage(context, Rect(bounds_.origin, Size{double(pixels->width), double(pixels->height)}), pixels);
-        return;
-    }
-    webkit::PageContent page = engine_->visibleContent();
     CGContextSaveGState(context);
     CGContextClipToRect(context, bounds_);
-    // An opaque web view without a colour of its own shows the page's white.
-    if (!page.background && opaque_ && !backgroundColor_) {
+    // Where the page draws nothing, an opaque web view without a colour of its
+    // own shows the page's white; any other shows what is behind the page.
+    if (opaque_ && !backgroundColor_) {
         CGContextSetRGBFillColor(context, 1, 1, 1, 1);
         CGContextFillRect(context, bounds_);
     }
-    Point offset = scrollView_ ? scrollView_->bounds_.origin : Point{};
-    CGContextTranslateCTM(context, bounds_.origin.x - offset.x, bounds_.origin.y - offset.y);
-    webkit::paintPage(page, context, bounds_.size);
+    if (CGImageRef pixels = engine_->snapshot()) {
+        // One pixel a point from the top left, upright in UIKit's flipped space.
+        Size size{double(pixels->width), double(pixels->height)};
+        CGContextTranslateCTM(context, bounds_.origin.x, bounds_.origin.y + size.height);
+        CGContextScaleCTM(context, 1, -1);
+        CGContextDrawImage(context, Rect({0, 0}, size), pixels);
+    }
     CGContextRestoreGState(context);
 }
 

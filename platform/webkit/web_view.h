@@ -19,8 +19,8 @@
 // The main document and frames load through URL loading (URL protocol
 // classes, then the transport): any HTTP response is a page (a 404 too), a
 // failed connection a failed load. A new load, or stopLoading, ends the
-// previous one silently. The page is painted from the engine's visible content
-// when the view's layer is rendered. Main thread only.
+// previous one silently. Rendering the view's layer draws the engine's pixels
+// of the page (WebKit's). Main thread only.
 #pragma once
 
 #include <map>

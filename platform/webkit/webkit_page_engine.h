@@ -43,7 +43,6 @@ public:
     void loadDocument(const std::string& html, NSURL* baseURL) override;
     ScriptResult evaluateScript(const std::string& script) override;
     void stop() override;
-    PageContent visibleContent() const override { return {}; }
     CGImageRef snapshot() override;
 
     // Whether WebKit can run in this process (a display, GTK, a web context).

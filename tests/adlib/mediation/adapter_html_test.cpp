@@ -1,5 +1,6 @@
 // YBXMAdapterHTML: the credential checks, the snippet's web view, the render
-// polling on the virtual clock, passbacks and the adapter list.
+// polling on the virtual clock (over WebKit's pixels where a page must draw),
+// passbacks and the adapter list.
 #include "adlib/mediation/adapter_html.h"
 
 #include "adlib/foundation/ad_size.h"
@@ -7,6 +8,7 @@
 #include "adlib/mediation/ad_network_adapter.h"
 #include "platform/network/request.h"
 #include "platform/uikit/color.h"
+#include "platform/webkit/scripted_page_engine.h"
 #include "tests/adlib/mediation/mediation_support.h"
 #include "tests/adlib/rendered_page_support.h"
 
@@ -41,6 +43,18 @@ protected:
     Ref<RecordingConnector> connector;
     Ref<Object> made;
     YBXMAdapterHTML* adapter = nullptr;
+};
+
+// Snippets that draw, or not, on WebKit: each waits for its page to load
+// before the clock moves on to the checks.
+class AdapterHTMLOnWebKit : public AdapterHTMLTest {
+protected:
+    void getBannerShowing(const std::string& page) {
+        connector->credentials = Value{{"vqztym_html", Value(page)}, {"vqztym_passback_url", Value("http://network.test/pass/back")}};
+        getBanner();
+    }
+
+    testing::WebKitPages pages;
 };
 
 TEST_F(AdapterHTMLTest, CredentialFailuresComeBeforeAnyWebView) {
@@ -89,10 +103,10 @@ TEST_F(AdapterHTMLTest, TheSnippetLoadsInAQuietTransparentWebViewOnTheExchangeBa
     EXPECT_TRUE(polling());
 }
 
-TEST_F(AdapterHTMLTest, ADrawnPageIsDeliveredAtTheNextCheck) {
+TEST_F(AdapterHTMLOnWebKit, ADrawnPageIsDeliveredAtTheNextCheck) {
     // 176 x 10 of a 320 x 50 banner: 11 % of the pixels differ from the clear background.
-    testing::whenLoadedShow(kSnippet, testing::pageWithBox(176, 10));
-    getBanner();
+    getBannerShowing(testing::pageWithBox(176, 10));
+    ASSERT_TRUE(pages.waitForLoad(adapter->webView.get()));
     platform::testing::advance(0.19);
     EXPECT_TRUE(takeCalls().empty());
     platform::testing::advance(0.02);
@@ -103,11 +117,11 @@ TEST_F(AdapterHTMLTest, ADrawnPageIsDeliveredAtTheNextCheck) {
     EXPECT_TRUE(takeCalls().empty());
 }
 
-TEST_F(AdapterHTMLTest, ABlankPageIsNotDrawnWhateverTheBackground) {
+TEST_F(AdapterHTMLOnWebKit, ABlankPageIsNotDrawnWhateverTheBackground) {
     struct Case {
         const char* name;
         Ref<Object> background;
-        double boxHeight;
+        int boxHeight;
     } cases[] = {
         {"clear page, clear view", UIColor::rgba(0, 0, 0, 0), 0},
         {"blank page on grey 0.5", UIColor::white(0.5, 1), 0},
@@ -115,9 +129,9 @@ TEST_F(AdapterHTMLTest, ABlankPageIsNotDrawnWhateverTheBackground) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        testing::whenLoadedShow(kSnippet, testing::pageWithBox(320, c.boxHeight));
-        getBanner();
+        getBannerShowing(testing::pageWithBox(320, c.boxHeight));
         sel::setBackgroundColor_(adapter->webView.get(), c.background.get());
+        ASSERT_TRUE(pages.waitForLoad(adapter->webView.get()));
         platform::testing::advance(2.01);
         EXPECT_EQ(adapter->checkRenderingCount, 10u);
         EXPECT_TRUE(polling());

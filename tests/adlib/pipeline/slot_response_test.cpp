@@ -1,6 +1,7 @@
 // The slot's response processing: the dispatch by response type, HTML
 // rendering with its trimming and size handling, custom rendering, mediation
-// and the fetch road, over scripted loads and the scripted page engine.
+// and the fetch road, over scripted loads and the scripted page engine (and
+// WebKit where the render check must see a page draw).
 #include <gtest/gtest.h>
 
 #include "adlib/foundation/ad_size.h"
@@ -516,10 +517,22 @@ TEST_F(SlotResponse, APassbackWhileThePageLoadsMeansNoCheckAtAll) {
     EXPECT_TRUE(documentLoaded("http://ads.test/"));
 }
 
-TEST_F(SlotResponse, ANetworkScriptCountsAsLoadedOnlyOnceItDraws) {
+// Network-script ads on WebKit: each waits for its page to load before the
+// clock moves on to the checks.
+class SlotResponseOnWebKit : public SlotResponse {
+protected:
+    // The network delegate has had the page's finish.
+    static bool waitForCheck(YBXSlot* slot) {
+        return testing::WebKitPages::waitFor([slot] { return sel::renderingCheckHasStarted(slot->webViewDelegate_.get()); });
+    }
+
+    testing::WebKitPages pages;
+};
+
+TEST_F(SlotResponseOnWebKit, ANetworkScriptCountsAsLoadedOnlyOnceItDraws) {
     struct Case {
         const char* name;
-        webkit::PageContent page;
+        std::string page;
         Ref<Object> background;  // of the slot's web view; nil: clear
         bool drawn;
     } cases[] = {
@@ -530,15 +543,13 @@ TEST_F(SlotResponse, ANetworkScriptCountsAsLoadedOnlyOnceItDraws) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        testing::whenLoadedShow(kNetworkScript, c.page);
         Ref<SlotTestDelegate> delegate = makeDelegate();
         Ref<YBXSlot> slot = fetchingSlot(delegate);
         if (c.background) sel::setBackgroundColor_(slot->webView_.get(), c.background.get());
-        slot->loadAd(networkScriptAd(kNetworkScript).get(), Value());
-        platform::testing::advance(0.1);
+        slot->loadAd(networkScriptAd(c.page.c_str()).get(), Value());
         // Loaded, but not yet seen: the ad is rendering and nobody heard of it.
+        ASSERT_TRUE(waitForCheck(slot.get()));
         EXPECT_EQ(slot->state_, YBXSlotStateRendering);
-        EXPECT_TRUE(sel::renderingCheckHasStarted(slot->webViewDelegate_.get()));
         EXPECT_TRUE(delegate->calls.empty());
         platform::testing::advance(0.2);
         EXPECT_EQ(slot->state_, c.drawn ? YBXSlotStateValidAd : YBXSlotStateRendering);
@@ -547,6 +558,17 @@ TEST_F(SlotResponse, ANetworkScriptCountsAsLoadedOnlyOnceItDraws) {
         EXPECT_TRUE(delegate->errors.empty());
         slot->cancelPendingActions();
     }
+}
+
+TEST_F(SlotResponseOnWebKit, APageGoingToThePassbackFailsTheSlotAndEndsTheCheck) {
+    Ref<SlotTestDelegate> delegate = makeDelegate();
+    Ref<YBXSlot> slot = fetchingSlot(delegate);
+    slot->loadAd(networkScriptAd("<script>location.href = 'http://network.test/pb/';</script>").get(), Value());
+    ASSERT_TRUE(pages.waitFor([&] { return !delegate->errors.empty(); }));
+    EXPECT_EQ(errorText(delegate->errors[0]), "1 Passback URL received.");
+    EXPECT_TRUE(sel::wasPassbackReceived(slot->webViewDelegate_.get()));
+    EXPECT_FALSE(renderPolling(slot.get()));
+    EXPECT_EQ(slot->state_, YBXSlotStateIdle);
 }
 
 TEST_F(SlotResponse, TheCheckGivesUpAfterAHundredFailuresWithItsOwnError) {
@@ -573,15 +595,15 @@ TEST_F(SlotResponse, TheCheckGivesUpAfterAHundredFailuresWithItsOwnError) {
     EXPECT_EQ(sel::checkRenderingCount(slot->webViewDelegate_.get()), 101u);
 }
 
-TEST_F(SlotResponse, AnOrdinaryAdAfterANetworkScriptGetsTheBannerDelegateBack) {
-    testing::whenLoadedShow(kNetworkScript, testing::pageWithBox(320, 50));
+TEST_F(SlotResponseOnWebKit, AnOrdinaryAdAfterANetworkScriptGetsTheBannerDelegateBack) {
     Ref<SlotTestDelegate> delegate = makeDelegate();
     Ref<YBXSlot> slot = fetchingSlot(delegate);
     sel::setAutoClickProtected_(sel::opener(slot->webViewDelegate_.get()).get(), true);
-    slot->loadAd(networkScriptAd(kNetworkScript).get(), Value());
+    slot->loadAd(networkScriptAd(testing::pageWithBox(320, 50).c_str()).get(), Value());
     ASSERT_TRUE(networkDelegateOf(slot.get()));
     EXPECT_EQ(as<YBXWebView>(slot->webView_.get())->delegate_.lock().get(), slot->webViewDelegate_.get());
     EXPECT_TRUE(sel::autoClickProtected(sel::opener(slot->webViewDelegate_.get()).get()));
+    ASSERT_TRUE(waitForCheck(slot.get()));
     platform::testing::advance(0.5);
     ASSERT_EQ(slot->state_, YBXSlotStateValidAd);
     Ref<NSTimer> timer = networkDelegateOf(slot.get())->checkRenderingTimer.lock();
@@ -594,8 +616,8 @@ TEST_F(SlotResponse, AnOrdinaryAdAfterANetworkScriptGetsTheBannerDelegateBack) {
     EXPECT_EQ(as<YBXWebView>(slot->webView_.get())->delegate_.lock().get(), slot->webViewDelegate_.get());
     EXPECT_TRUE(sel::autoClickProtected(sel::opener(slot->webViewDelegate_.get()).get()));
     platform::testing::advance(1);
+    EXPECT_TRUE(pages.waitFor([&] { return std::count(delegate->calls.begin(), delegate->calls.end(), "slotFinishedLoadingAdContent:") == 2; }));
     EXPECT_EQ(slot->state_, YBXSlotStateValidAd);
-    EXPECT_EQ(std::count(delegate->calls.begin(), delegate->calls.end(), "slotFinishedLoadingAdContent:"), 2);
 }
 
 TEST_F(SlotResponse, TheNetworkDelegateStopsItsCheckWhenItGoes) {

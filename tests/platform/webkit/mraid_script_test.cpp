@@ -1,7 +1,9 @@
-// Our ad server's three MRAID scripts in the real engine: each `mraid` call
+// Our ad server's three MRAID scripts in a page on WebKit: each `mraid` call
 // becomes the "pmsg" navigation the library's handlers read, one per turn so
 // that none is lost, and the library's events set the state, the
 // visibility, the screen size and the features, and reach the listeners.
+// The page's navigations reach a recording delegate that refuses them, as
+// the library's does; waits on WebKit are bounded generously in real time.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,8 +11,8 @@
 
 #include "platform/foundation/run_loop.h"
 #include "platform/testing/test_environment.h"
-#include "platform/webkit/real_page_engine.h"
-#include "tests/platform/webkit/navigation_host.h"
+#include "platform/webkit/web_view.h"
+#include "platform/webkit/webkit_page_engine.h"
 #include "tests/tools/ad-server/http_client.h"
 
 namespace platform::webkit {
@@ -19,7 +21,27 @@ namespace {
 using rousa::adserver::testing::fetch;
 using rousa::adserver::testing::HttpResult;
 
-using testing::NavigationHost;
+constexpr double kBound = 60;  // real seconds: a loaded machine under the sanitizers
+constexpr const char* kPage = "http://ads.test/mads/gma?slotname=m";
+
+// Lets the page itself load; writes down and refuses every other navigation.
+class MessageRecorder : public NSObject {
+public:
+    std::vector<std::string> messages;
+    int finishes = 0;
+};
+
+void registerMessageRecorder() {
+    ClassBuilder<MessageRecorder>("TestMRAIDMessageRecorder", "NSObject")
+        .method(sel::webView_shouldStartLoadWithRequest_navigationType_,
+                [](id self, id, id request, long long) {
+                    std::string url = as<NSURLRequest>(request)->URL()->absoluteString();
+                    if (url == kPage) return true;
+                    as<MessageRecorder>(self)->messages.push_back(url);
+                    return false;
+                })
+        .method(sel::webViewDidFinishLoad_, [](id self, id) { ++as<MessageRecorder>(self)->finishes; });
+}
 
 struct Kind {
     const char* path;
@@ -34,6 +56,11 @@ protected:
         AdServerFixture::SetUp();
         HttpResult script = fetch(url(GetParam().path));
         ASSERT_EQ(script.status, 200);
+        WebKitPageEngine::install();
+        registerMessageRecorder();
+        view = UIView::make<UIWebView>("UIWebView", Rect(0, 0, 320, 50));
+        recorder = as<MessageRecorder>(newObject("TestMRAIDMessageRecorder").get());
+        sel::setDelegate_(view.get(), recorder.get());
         // An earlier receiver, which the script must keep informed.
         const std::string page = "<html><head><script>var earlier = [];"
                                  "window.KESTRA_ReceiveMessage = function (name) { earlier.push(name); };</script>"
@@ -42,27 +69,36 @@ protected:
                                  "['ready', 'stateChange', 'viewableChange', 'sizeChange', 'error'].forEach(function (e) {"
                                  "  mraid.addEventListener(e, function () { heard.push(e + '(' + Array.prototype.slice.call(arguments).join(',') + ')'); });"
                                  "});</script></head><body></body></html>";
-        engine.loadDocument(page, NSURL::URLWithString("http://ads.test/mads/gma?slotname=m").get());
-        RunLoop::main().advance(0);
-        ASSERT_EQ(host.finished, 1);
+        sel::loadHTMLString_baseURL_(view.get(), Value(page), NSURL::URLWithString(kPage).get());
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return recorder->finishes == 1; }, kBound));
+    }
+    void TearDown() override {
+        sel::setDelegate_(view.get(), nullptr);
+        view = nullptr;
+        RunLoop::main().runDue();
+        setPageEngineFactory(nullptr);
     }
     std::string eval(const std::string& script) {
-        ScriptResult result = engine.evaluateScript(script);
+        ScriptResult result = view->engine()->evaluateScript(script);
         EXPECT_FALSE(result.error) << script << ": " << result.errorMessage;
         return result.text;
     }
-    // The navigations a script's calls start, over the turns they take.
-    std::vector<std::string> sent(const std::string& script) {
-        host.navigations.clear();
+    // The navigations a script's calls start, over the turns they take: once
+    // `count` of them have reached the delegate, a timeout of no delay set
+    // then runs after the turns the script's queue still takes.
+    std::vector<std::string> sent(const std::string& script, std::size_t count) {
+        recorder->messages.clear();
         eval(script);
-        for (int turn = 0; turn < 20; ++turn) RunLoop::main().advance(0);
-        return host.navigations;
+        EXPECT_TRUE(RunLoop::main().runUntil([&] { return recorder->messages.size() >= count; }, kBound)) << script;
+        eval("window.fenced = false; setTimeout(function () { window.fenced = true; }, 0);");
+        EXPECT_TRUE(RunLoop::main().runUntil([&] { return eval("String(window.fenced)") == "true"; }, kBound)) << script;
+        return recorder->messages;
     }
     std::string heard() { return eval("var h = heard.join(' '); heard = []; h"); }
 
     testing::TestEnvironment env;
-    NavigationHost host{{320, 50}};
-    RealPageEngine engine{host};
+    Ref<UIWebView> view;
+    Ref<MessageRecorder> recorder;
 };
 
 TEST_P(MRAIDScript, StartsInItsStateAndPlacement) {
@@ -102,11 +138,11 @@ TEST_P(MRAIDScript, CallsBecomeMessagesOnePerNavigation) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.call);
-        EXPECT_EQ(sent(c.call), c.urls);
+        EXPECT_EQ(sent(c.call, c.urls.size()), c.urls);
     }
     // Calls that cannot be made send nothing and tell the error listeners.
     heard();
-    EXPECT_TRUE(sent("mraid.open(); mraid.storePicture('')").empty());
+    EXPECT_TRUE(sent("mraid.open(); mraid.storePicture('')", 0).empty());
     EXPECT_EQ(heard(), "error(a URL is needed,open) error(a URL is needed,storePicture)");
 }
 
@@ -123,7 +159,8 @@ TEST_P(MRAIDScript, ExpandResizeAndCloseFollowTheState) {
     // Before ready nothing expands, resizes or closes; the expanded banner's page closes from the start.
     heard();
     const bool startsExpanded = GetParam().startState == std::string("expanded");
-    EXPECT_EQ(sent("mraid.expand(); mraid.close()"), startsExpanded ? std::vector<std::string>{"pmsg://mraid/close"} : std::vector<std::string>{});
+    const std::vector<std::string> closing = startsExpanded ? std::vector<std::string>{"pmsg://mraid/close"} : std::vector<std::string>{};
+    EXPECT_EQ(sent("mraid.expand(); mraid.close()", closing.size()), closing);
     EXPECT_EQ(heard(), startsExpanded ? "error(only a banner in its default or resized state expands,expand)"
                                       : "error(only a banner in its default or resized state expands,expand) "
                                         "error(nothing to close in the loading state,close)");
@@ -149,7 +186,8 @@ TEST_P(MRAIDScript, ExpandResizeAndCloseFollowTheState) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.call);
         heard();
-        const std::vector<std::string> urls = sent(c.call);
+        const bool wishesCustomClose = std::string(c.call).find("useCustomClose") != std::string::npos;
+        const std::vector<std::string> urls = sent(c.call, c.allowed ? c.urls.size() : wishesCustomClose ? 1 : 0);
         if (c.allowed) {
             EXPECT_EQ(urls, c.urls);
             EXPECT_EQ(heard(), "");

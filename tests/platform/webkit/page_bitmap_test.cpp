@@ -1,7 +1,12 @@
-// What a page shows, as the ad library sees it: the web view's layer rendered
-// into an image context, then drawn into a zero-filled RGBA bitmap.
+// What a page looks like to the app: the web view's layer rendered into an
+// image context, as the ad library's checks take it, over WebKit's own
+// pixels. The page shows over what is behind it: the view's background
+// colour, or white for an opaque web view without one. One web view per
+// test; each load waits for its finish, bounded generously in real time.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -10,38 +15,40 @@
 #include "platform/uikit/color.h"
 #include "platform/uikit/graphics.h"
 #include "platform/uikit/image.h"
-#include "platform/webkit/page_painter.h"
-#include "platform/webkit/scripted_page_engine.h"
 #include "platform/webkit/web_view.h"
+#include "platform/webkit/webkit_page_engine.h"
 
 namespace platform {
 namespace {
 
-using webkit::PageContent;
-using webkit::PageScript;
-using webkit::Rgba8;
-using webkit::VisibleElement;
+using Rgba = std::array<std::uint8_t, 4>;  // premultiplied
 
-constexpr Rgba8 kRed{255, 0, 0, 255};
-constexpr Rgba8 kBlue{0, 0, 255, 255};
-constexpr Rgba8 kWhite{255, 255, 255, 255};
-constexpr Rgba8 kBlack{0, 0, 0, 255};
+constexpr Rgba kRed{255, 0, 0, 255};
+constexpr Rgba kBlue{0, 0, 255, 255};
+constexpr Rgba kWhite{255, 255, 255, 255};
+constexpr Rgba kGrey{128, 128, 128, 255};
+constexpr Rgba kClear{0, 0, 0, 0};
+constexpr Rgba kImageBlue{0, 128, 255, 255};
+
+// A 1 x 1 PNG of rgb(0, 128, 255).
+constexpr const char* kBluePixel =
+    "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAIAAACQd1PeAAAADElEQVR4nGNgaPgPAAIDAYAkYfWXAAAAAElFTkSuQmCC";
 
 struct Bitmap {
     std::size_t width = 0, height = 0;
     std::vector<std::uint8_t> bytes;
-    Rgba8 at(std::size_t x, std::size_t y) const {
+    Rgba at(std::size_t x, std::size_t y) const {
         const std::uint8_t* p = &bytes[(y * width + x) * 4];
-        return Rgba8{p[0], p[1], p[2], p[3]};
+        return Rgba{p[0], p[1], p[2], p[3]};
     }
-    std::size_t count(Rgba8 c) const {
+    std::size_t count(Rgba c) const {
         std::size_t n = 0;
         for (std::size_t y = 0; y < height; ++y)
             for (std::size_t x = 0; x < width; ++x) n += at(x, y) == c;
         return n;
     }
     // Whether exactly the pixels of the rectangle have the colour.
-    bool exactly(Rect r, Rgba8 c) const {
+    bool exactly(Rect r, Rgba c) const {
         for (std::size_t y = 0; y < height; ++y)
             for (std::size_t x = 0; x < width; ++x)
                 if ((at(x, y) == c) != r.contains(Point{x + 0.5, y + 0.5})) return false;
@@ -49,33 +56,34 @@ struct Bitmap {
     }
 };
 
-VisibleElement block(double height, Rgba8 background) {
-    VisibleElement e;
-    e.tag = "div";
-    e.height = height;
-    e.background = background;
-    return e;
-}
+// A page of the body, without margins, over nothing of its own.
+std::string page(const std::string& body) { return "<body style=\"margin:0\">" + body + "</body>"; }
 
 class PageBitmaps : public ::testing::Test {
 protected:
     PageBitmaps() {
+        webkit::WebKitPageEngine::install();
         view = UIView::make<UIWebView>("UIWebView", Rect(0, 0, 100, 60));
-        sel::setBackgroundColor_(view.get(), UIColor::white(1, 1).get());
+        // As the ad library's web views are: what is behind the page shows.
+        sel::setOpaque_(view.get(), false);
+        sel::setBackgroundColor_(view.get(), UIColor::rgba(0, 0, 0, 0).get());
     }
-    // Loads a page that shows `content`, then takes its picture.
-    Bitmap show(const PageContent& content) {
-        static int page = 0;
-        std::string html = "<p>page " + std::to_string(++page) + "</p>";
-        webkit::ScriptedPages::shared().whenLoaded(html, PageScript().show(content));
-        sel::loadHTMLString_baseURL_(view.get(), Value(html), nullptr);
-        RunLoop::main().advance(1);
-        return snapshot();
+    ~PageBitmaps() override {
+        view = nullptr;
+        RunLoop::main().runDue();
+        webkit::setPageEngineFactory(nullptr);
     }
-    // As the rendered-content check takes it.
-    Bitmap snapshot() {
-        Rect frame = sel::frame(view.get());
-        UIGraphicsBeginImageContextWithOptions(frame.size, false, 1);
+
+    // Loads the page and takes its picture once it has loaded.
+    Bitmap show(const std::string& html, double scale = 1) {
+        sel::loadHTMLString_baseURL_(view.get(), Value(html), NSURL::URLWithString("http://ads.test/page.html").get());
+        EXPECT_TRUE(RunLoop::main().runUntil([&] { return !sel::isLoading(view.get()); }, 60)) << html;
+        return snapshot(scale);
+    }
+    // The view's layer in an image context of its size at `scale` (0: the
+    // screen's), drawn into a zero-filled RGBA bitmap.
+    Bitmap snapshot(double scale) {
+        UIGraphicsBeginImageContextWithOptions(sel::bounds(view.get()).size, false, scale);
         sel::renderInContext_(sel::layer(view.get()).get(), UIGraphicsGetCurrentContext().get());
         Ref<UIImage> image = UIGraphicsGetImageFromCurrentImageContext();
         UIGraphicsEndImageContext();
@@ -94,104 +102,72 @@ protected:
     Ref<UIWebView> view;
 };
 
-TEST_F(PageBitmaps, BlankPageIsAllBackground) {
-    Bitmap b = show({});
-    EXPECT_EQ(b.width, 100u);
-    EXPECT_EQ(b.height, 60u);
-    EXPECT_EQ(b.count(kWhite), 6000u);
-
-    // A clear, transparent view shows nothing at all.
-    sel::setOpaque_(view.get(), false);
-    sel::setBackgroundColor_(view.get(), UIColor::white(0, 0).get());
-    EXPECT_EQ(show({}).count(Rgba8{0, 0, 0, 0}), 6000u);
+TEST_F(PageBitmaps, ABlankPageShowsWhatIsBehindIt) {
+    struct Case {
+        const char* name;
+        bool opaque;
+        Ref<Object> background;
+        Rgba shown;
+    };
+    const Case cases[] = {
+        {"opaque, no colour of its own: the page's white", true, nullptr, kWhite},
+        {"opaque on grey", true, UIColor::white(128 / 255.0, 1), kGrey},
+        {"clear", false, UIColor::rgba(0, 0, 0, 0), kClear},
+        {"transparent on grey", false, UIColor::white(128 / 255.0, 1), kGrey},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sel::setOpaque_(view.get(), c.opaque);
+        sel::setBackgroundColor_(view.get(), c.background.get());
+        Bitmap b = show(page("<p style=\"visibility:hidden\">nothing to see</p>"));
+        ASSERT_EQ(b.width, 100u);
+        ASSERT_EQ(b.height, 60u);
+        EXPECT_EQ(b.count(c.shown), 6000u);
+    }
 }
 
-TEST_F(PageBitmaps, TextPaintsFixedHeightLines) {
-    PageContent page;
-    VisibleElement p;
-    p.tag = "p";
-    p.text = "hello";
-    page.elements.push_back(p);
-    EXPECT_TRUE(show(page).exactly(Rect(0, 0, 5 * webkit::kTextCharWidth, webkit::kTextLineHeight), kBlack));
-
-    // Longer than a line (12 characters fit in 100 points): it wraps.
-    page.elements[0].text = std::string(15, 'x');
-    Bitmap wrapped = show(page);
-    EXPECT_EQ(wrapped.count(kBlack), static_cast<std::size_t>((12 * 8) * 16 + (3 * 8) * 16));
-    EXPECT_EQ(wrapped.at(0, 20), kBlack);
-    EXPECT_EQ(wrapped.at(30, 20), kWhite);
-}
-
-TEST_F(PageBitmaps, ImageFillsItsSize) {
-    PageContent page;
-    VisibleElement img;
-    img.tag = "img";
-    img.image = true;
-    img.imageWidth = 30;
-    img.imageHeight = 20;
-    page.elements.push_back(img);
-    EXPECT_TRUE(show(page).exactly(Rect(0, 0, 30, 20), webkit::kImageColor));
-}
-
-TEST_F(PageBitmaps, HiddenContentPaintsNothing) {
-    PageContent page;
-    VisibleElement gone = block(20, kRed);
-    gone.displayNone = true;
-    gone.children.push_back(block(10, kBlue));
-    page.elements.push_back(gone);
-    EXPECT_EQ(show(page).count(kWhite), 6000u) << "display:none, children too";
-
-    VisibleElement invisible = block(20, kRed);
-    invisible.visibilityHidden = true;
-    page.elements = {invisible, block(10, kBlue)};
-    // visibility:hidden keeps its room: the next block starts below it.
-    Bitmap b = show(page);
-    EXPECT_EQ(b.count(kRed), 0u);
-    EXPECT_TRUE(b.exactly(Rect(0, 20, 100, 10), kBlue));
-}
-
-TEST_F(PageBitmaps, AbsoluteElementFillsExactlyItsRectangle) {
-    PageContent page;
-    VisibleElement box = block(10, kRed);
-    box.absolute = true;
-    box.left = 12;
-    box.top = 7;
-    box.width = 25;
-    page.elements = {box, block(5, kBlue)};
-    Bitmap b = show(page);
+TEST_F(PageBitmaps, APositionedBlockFillsExactlyItsRectangle) {
+    Bitmap b = show(page("<div style=\"position:absolute; left:12px; top:7px; width:25px; height:10px; background:#f00\"></div>"));
     EXPECT_TRUE(b.exactly(Rect(12, 7, 25, 10), kRed));
-    EXPECT_TRUE(b.exactly(Rect(0, 0, 100, 5), kBlue)) << "a positioned element takes no room in the flow";
-}
+    EXPECT_EQ(b.count(kClear), 6000u - 25u * 10u);
 
-TEST_F(PageBitmaps, BlocksStackFromTheTopAtFullWidth) {
-    PageContent page;
-    page.elements = {block(10, kRed), block(20, kBlue)};
-    Bitmap b = show(page);
+    // The page's own background covers what is behind it.
+    b = show("<body style=\"margin:0; background:#00f\"><div style=\"height:10px; background:#f00\"></div></body>");
     EXPECT_TRUE(b.exactly(Rect(0, 0, 100, 10), kRed));
-    EXPECT_TRUE(b.exactly(Rect(0, 10, 100, 20), kBlue));
-    EXPECT_EQ(b.count(kWhite), 100u * 30u);
-
-    // A block without a height is as high as its content.
-    VisibleElement outer;
-    outer.tag = "div";
-    outer.background = kRed;
-    outer.text = "ab";
-    outer.children.push_back(block(4, kBlue));
-    page.elements = {outer, block(6, kBlue)};
-    Bitmap nested = show(page);
-    EXPECT_EQ(nested.at(50, 0), kRed);
-    EXPECT_EQ(nested.at(0, 0), kBlack);
-    EXPECT_TRUE(nested.exactly(Rect(0, 16, 100, 10), kBlue));
+    EXPECT_TRUE(b.exactly(Rect(0, 10, 100, 50), kBlue));
 }
 
-TEST_F(PageBitmaps, PageBackgroundAndScrollOffset) {
-    PageContent page;
-    page.background = kBlue;
-    page.elements = {block(10, kRed)};
-    EXPECT_EQ(show(page).count(kBlue), 100u * 50u);
+TEST_F(PageBitmaps, AnImageFillsItsBoxWithItsPixels) {
+    Bitmap b = show(page(std::string("<img style=\"display:block\" width=\"30\" height=\"20\" src=\"") + kBluePixel + "\">"));
+    EXPECT_TRUE(b.exactly(Rect(0, 0, 30, 20), kImageBlue));
+}
 
-    sel::setContentOffset_(sel::scrollView(view.get()).get(), Point{0, 4});
-    EXPECT_TRUE(snapshot().exactly(Rect(0, 0, 100, 6), kRed));
+TEST_F(PageBitmaps, OnlyContentThatShowsPaints) {
+    struct Case {
+        const char* name;
+        const char* body;
+        bool painted;
+    };
+    const Case cases[] = {
+        {"text", "<p style=\"color:#f00\">Hello</p>", true},
+        {"display:none", "<div style=\"display:none\"><p>Hello</p><div style=\"height:9px; background:#f00\"></div></div>", false},
+        {"visibility:hidden", "<p style=\"visibility:hidden; background:#f00\">Hello</p>", false},
+        {"hidden by a script", "<p id=\"p\" style=\"background:#f00\">x</p><script>document.getElementById('p').style.display = 'none';</script>",
+         false},
+        {"transparent", "<div style=\"height:20px; background:#f00; opacity:0\"></div>", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bitmap b = show(page(c.body));
+        EXPECT_EQ(b.count(kClear) < 6000u, c.painted);
+    }
+}
+
+TEST_F(PageBitmaps, OnATwoTimesScreenEachPointIsTwoPixels) {
+    Bitmap b = show(page("<div style=\"position:absolute; left:12px; top:7px; width:25px; height:10px; background:#f00\"></div>"), 0);
+    ASSERT_EQ(b.width, 200u);
+    ASSERT_EQ(b.height, 120u);
+    EXPECT_TRUE(b.exactly(Rect(24, 14, 50, 20), kRed));
 }
 
 }  // namespace

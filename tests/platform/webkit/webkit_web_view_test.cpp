@@ -1,9 +1,9 @@
 // UIWebView on WebKit, as a device's web view behaves: pages that use the web
 // platform, page time on the virtual clock, the navigation policy with the
-// frame that asks, synchronous evaluation, a hung page, loads through URL
-// loading, and real pixels. Every load goes through the scripted transport
-// (or a URL protocol class), so nothing leaves the process but to the
-// loopback proxy. Waits on WebKit's web process are bounded generously in
+// frame that asks, synchronous evaluation, a hung page, and loads through
+// URL loading (its pixels: page_bitmap_test.cpp). Every load goes through the
+// scripted transport (or a URL protocol class), so nothing leaves the process
+// but to the loopback proxy. Waits on WebKit's web process are bounded generously in
 // real time; page time moves only with the virtual clock.
 #include <gtest/gtest.h>
 
@@ -20,7 +20,6 @@
 #include "platform/network/url_protocol.h"
 #include "platform/testing/test_environment.h"
 #include "platform/uikit/alert_sheets.h"
-#include "platform/uikit/graphics.h"
 #include "platform/webkit/web_view.h"
 #include "platform/webkit/webkit_page_engine.h"
 
@@ -34,6 +33,7 @@ constexpr const char* kPage = "http://ads.test/page.html";
 class Recorder : public NSObject {
 public:
     std::vector<std::string> calls;
+    std::vector<std::string> methods;  // of the navigations asked about, in order
     std::vector<std::string> refuse;
     int finishes = 0;
     int failures = 0;
@@ -49,6 +49,7 @@ void registerRecorder() {
                     std::string url = r->URL()->absoluteString();
                     std::string main = r->mainDocumentURL() ? r->mainDocumentURL()->absoluteString() : "-";
                     recorder->calls.push_back("should " + std::to_string(type) + " " + url + " in " + main);
+                    recorder->methods.push_back(r->HTTPMethod());
                     return url.rfind("pmsg:", 0) != 0 &&
                            std::find(recorder->refuse.begin(), recorder->refuse.end(), url) == recorder->refuse.end();
                 })
@@ -231,16 +232,45 @@ INSTANTIATE_TEST_SUITE_P(
                  "window.r", "1"}),
     [](const ::testing::TestParamInfo<PageCase>& info) { return std::string(info.param.name); });
 
-TEST_F(WebKitWebView, AnIframeLoadsWithThePageAsReferer) {
+TEST_F(WebKitWebView, AFrameAndAScriptLoadWithThePageAsRefererAndTheAgent) {
     serve("http://ads.test/frame.html", "<body>inner</body>");
-    open("<iframe src=\"http://ads.test/frame.html\"></iframe>");
-    ASSERT_TRUE(waitFor([&] { return requested("GET http://ads.test/frame.html"); })) << dump();
-    for (const Ref<NSURLRequest>& request : transport->requests())
-        if (request->URL()->absoluteString() == "http://ads.test/frame.html") {
-            const std::string* referer = request->valueForHTTPHeaderField("Referer");
-            ASSERT_TRUE(referer);
-            EXPECT_EQ(*referer, kPage);
-        }
+    serve("http://ads.test/creative.js", "document.title = 'external';", "application/javascript");
+    open("<iframe src=\"http://ads.test/frame.html\"></iframe><script src=\"creative.js\"></script>");
+    EXPECT_EQ(eval("document.title"), "external");
+    for (const std::string url : {"http://ads.test/frame.html", "http://ads.test/creative.js"}) {
+        SCOPED_TRACE(url);
+        ASSERT_TRUE(waitFor([&] { return requested("GET " + url); })) << dump();
+        for (const Ref<NSURLRequest>& request : transport->requests())
+            if (request->URL()->absoluteString() == url) {
+                const std::string* referer = request->valueForHTTPHeaderField("Referer");
+                const std::string* agent = request->valueForHTTPHeaderField("User-Agent");
+                ASSERT_TRUE(referer && agent);
+                EXPECT_EQ(*referer, kPage);
+                EXPECT_EQ(*agent, webkit::userAgent());
+            }
+    }
+}
+
+TEST_F(WebKitWebView, AScriptTheServerHoldsBackPausesOnlyThePage) {
+    ScriptedTransport::Script held = ScriptedTransport::Script::body({"order.push('held');"});
+    held.headers = {{"Content-Type", "application/javascript"}};
+    held.delay = 5;
+    transport->answer("http://ads.test/held.js", held);
+    serve(kPage, "<script>var order = ['first']; setTimeout(function () { order.push('timer'); }, 100);</script>"
+                 "<script src=\"held.js\"></script><script>order.push('after');</script>");
+    loadURL(kPage);
+    ASSERT_TRUE(waitFor([&] { return requested("GET http://ads.test/held.js"); })) << dump();
+    // The main thread keeps turning: its queue and the page's timers run.
+    bool posted = false;
+    RunLoop::main().post([&] { posted = true; });
+    EXPECT_TRUE(waitFor([&] { return posted; }));
+    RunLoop::main().advance(1);
+    EXPECT_EQ(eval("order.join(',')"), "first,timer");
+    EXPECT_TRUE(sel::isLoading(view.get()));
+    EXPECT_EQ(recorder->finishes, 0);
+    RunLoop::main().advance(4);
+    waitForFinish();
+    EXPECT_EQ(eval("order.join(',')"), "first,timer,held,after");
 }
 
 TEST_F(WebKitWebView, AlertShowsTheTextAndThePageGoesOn) {
@@ -383,6 +413,19 @@ TEST_F(WebKitWebView, AnIntervalTicksWithTheClock) {
     }
 }
 
+// As in a browser, a timer set from inside a timer runs in a task of its own,
+// after what the first one started: here its navigation.
+TEST_F(WebKitWebView, ATimerSetByATimerRunsAfterWhatTheFirstStarted) {
+    open("<script>setTimeout(function () { location.href = 'pmsg://sdk/first';"
+         "  setTimeout(function () { window.at = Date.now(); location.href = 'pmsg://sdk/second'; }, 0); }, 1000);</script>");
+    takeCalls();
+    RunLoop::main().advance(1);
+    ASSERT_TRUE(waitFor([&] { return navigationsAsked().size() == 2; })) << dump();
+    EXPECT_EQ(navigationsAsked(), (std::vector<std::string>{"should 5 pmsg://sdk/first in pmsg://sdk/first",
+                                                            "should 5 pmsg://sdk/second in pmsg://sdk/second"}));
+    EXPECT_EQ(eval("window.at"), eval("Date.now()"));
+}
+
 TEST_F(WebKitWebView, DateNowIsTheVirtualClock) {
     open("<p>x</p>");
     RunLoop::main().advance(12.5);
@@ -400,6 +443,17 @@ TEST_F(WebKitWebView, ATappedLinkAsksAsLinkClicked) {
     eval("document.getElementById('a').click()");
     ASSERT_TRUE(waitFor([&] { return !navigationsAsked().empty(); }));
     EXPECT_EQ(navigationsAsked()[0], "should 0 http://ads.test/landing.html in http://ads.test/landing.html");
+}
+
+TEST_F(WebKitWebView, ASubmittedFormAsksAsFormSubmittedWithItsMethod) {
+    recorder->refuse.push_back("http://ads.test/submit");
+    open("<form id=\"form\" method=\"post\" action=\"submit\"><input name=\"q\" value=\"1\"></form>");
+    takeCalls();
+    recorder->methods.clear();
+    eval("document.getElementById('form').submit()");
+    ASSERT_TRUE(waitFor([&] { return !navigationsAsked().empty(); }));
+    EXPECT_EQ(navigationsAsked()[0], "should 1 http://ads.test/submit in http://ads.test/submit");
+    EXPECT_EQ(recorder->methods[0], "POST");
 }
 
 TEST_F(WebKitWebView, APageTimersNavigationAsksAsOtherAndARefusalLoadsNothing) {
@@ -462,58 +516,6 @@ TEST_F(WebKitWebView, AHungPageAnswersEmptyFailsOnceAndTheNextLoadWorks) {
     waitForFinish();
     EXPECT_EQ(eval("document.body.textContent"), "ok");
     EXPECT_EQ(recorder->failures, 1);
-}
-
-// --- pixels -------------------------------------------------------------------------------------------
-
-TEST_F(WebKitWebView, RenderInContextDrawsWebKitsPixels) {
-    sel::setFrame_(view.get(), Rect(0, 0, 200, 100));
-    open("<body style=\"margin:0;background:#fff\"><div style=\"position:absolute;left:10px;top:10px;width:100px;"
-         "height:50px;background:#f00\"></div></body>");
-    auto context = CGBitmapContextCreate(nullptr, 200, 100, 8, 0, CGColorSpaceCreateDeviceRGB(), kCGImageAlphaPremultipliedLast);
-    auto pixel = [&](int x, int y) {
-        const auto* p = static_cast<const std::uint8_t*>(CGBitmapContextGetData(context)) + y * 200 * 4 + x * 4;
-        return std::vector<int>{p[0], p[1], p[2]};
-    };
-    // WebKit paints on its own schedule after the load: the red shows up.
-    ASSERT_TRUE(waitFor([&] {
-        sel::renderInContext_(sel::layer(view.get()).get(), context.get());
-        return pixel(60, 35) == std::vector<int>{255, 0, 0};
-    }));
-    EXPECT_EQ(pixel(10, 10), (std::vector<int>{255, 0, 0}));
-    EXPECT_EQ(pixel(109, 59), (std::vector<int>{255, 0, 0}));
-    EXPECT_EQ(pixel(5, 5), (std::vector<int>{255, 255, 255}));
-    EXPECT_EQ(pixel(110, 35), (std::vector<int>{255, 255, 255}));
-    EXPECT_EQ(pixel(150, 80), (std::vector<int>{255, 255, 255}));
-}
-
-
-// Where the page paints nothing, the web view shows what is behind it: white
-// when it is opaque without a colour of its own, nothing when it is clear
-// (what the render checks of ads count on to see a blank creative).
-TEST_F(WebKitWebView, WhereThePagePaintsNothingTheViewDecides) {
-    struct Case {
-        bool opaque;
-        std::vector<int> empty;  // RGBA where the page paints nothing
-    };
-    const Case cases[] = {{true, {255, 255, 255, 255}}, {false, {0, 0, 0, 0}}};
-    sel::setFrame_(view.get(), Rect(0, 0, 200, 100));
-    open("<body style=\"margin:0\"><div style=\"width:50px;height:50px;background:#00f\"></div></body>");
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.opaque ? "opaque" : "clear");
-        sel::setOpaque_(view.get(), c.opaque);
-        if (!c.opaque) sel::setBackgroundColor_(view.get(), sel::clearColor(objc_getClass("UIColor")).get());
-        auto context = CGBitmapContextCreate(nullptr, 200, 100, 8, 0, CGColorSpaceCreateDeviceRGB(), kCGImageAlphaPremultipliedLast);
-        auto pixel = [&](int x, int y) {
-            const auto* p = static_cast<const std::uint8_t*>(CGBitmapContextGetData(context)) + y * 200 * 4 + x * 4;
-            return std::vector<int>{p[0], p[1], p[2], p[3]};
-        };
-        ASSERT_TRUE(waitFor([&] {
-            sel::renderInContext_(sel::layer(view.get()).get(), context.get());
-            return pixel(25, 25) == std::vector<int>{0, 0, 255, 255};
-        }));
-        EXPECT_EQ(pixel(150, 80), c.empty);
-    }
 }
 
 }  // namespace

@@ -1,15 +1,24 @@
-// The SDK-core page's script, run under Duktape with the least of a page
-// around it: a window that is the global object and a location whose
-// assignment records the navigation, as the page engine would ask its
-// delegate.
-#include <duktape.h>
-
+// The SDK-core page, served by the ad server and run on WebKit as the
+// library runs it: each call in the library's script form answers with one
+// "pmsg" navigation, which a recording delegate refuses as the library's
+// does; viewability reports reach the server's endpoint. Loads go over
+// libcurl to the server on 127.0.0.1; waits on WebKit are bounded generously
+// in real time.
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/run_loop.h"
+#include "platform/network/curl_transport.h"
+#include "platform/testing/test_environment.h"
+#include "platform/webkit/web_view.h"
+#include "platform/webkit/webkit_page_engine.h"
 #include "tests/tools/ad-server/http_client.h"
 
 namespace rousa::adserver::testing {
 namespace {
+
+using namespace platform;
+
+constexpr double kBound = 60;  // real seconds: a loaded machine under the sanitizers
 
 struct PageMessage {
     std::string scheme, name;
@@ -27,78 +36,59 @@ PageMessage parseMessage(const std::string& url) {
     return message;
 }
 
+// Lets http loads go; writes down and refuses every other navigation.
+class MessageRecorder : public NSObject {
+public:
+    std::vector<std::string> messages;
+    int finishes = 0;
+};
+
+void registerMessageRecorder() {
+    ClassBuilder<MessageRecorder>("TestSdkCoreMessageRecorder", "NSObject")
+        .method(sel::webView_shouldStartLoadWithRequest_navigationType_,
+                [](id self, id, id request, long long) {
+                    std::string url = as<NSURLRequest>(request)->URL()->absoluteString();
+                    if (url.rfind("http", 0) == 0) return true;
+                    as<MessageRecorder>(self)->messages.push_back(url);
+                    return false;
+                })
+        .method(sel::webViewDidFinishLoad_, [](id self, id) { ++as<MessageRecorder>(self)->finishes; });
+}
+
 class SdkCorePage : public AdServerFixture {
 protected:
     void SetUp() override {
         AdServerFixture::SetUp();
-        HttpResult page = fetch(url(kSdkCorePath));
-        ASSERT_EQ(page.status, 200);
-        size_t open = page.body.find("<script>");
-        size_t close = page.body.find("</script>");
-        ASSERT_NE(open, std::string::npos);
-        ASSERT_NE(close, std::string::npos);
-        std::string script = page.body.substr(open + 8, close - open - 8);
-
-        context = duk_create_heap_default();
-        duk_push_global_object(context);
-        duk_push_pointer(context, &navigations);
-        duk_put_prop_string(context, -2, DUK_HIDDEN_SYMBOL("navigations"));
-        duk_push_c_function(context, &SdkCorePage::navigate, 1);
-        duk_put_prop_string(context, -2, "__navigate");
-        duk_pop(context);
-        ASSERT_EQ(evaluate(R"(
-            var window = this;
-            (function () {
-              var location = {};
-              Object.defineProperty(location, 'href', {
-                get: function () { return 'http://127.0.0.1/mads/static/sdk/native/sdk-core-v40.html'; },
-                set: function (url) { __navigate(String(url)); }
-              });
-              Object.defineProperty(window, 'location', {
-                get: function () { return location; },
-                set: function (url) { __navigate(String(url)); }
-              });
-            })();)"),
-                  "");
-        ASSERT_EQ(evaluate(script), "");
+        network::setTransport(std::make_shared<CurlTransport>());
+        webkit::WebKitPageEngine::install();
+        registerMessageRecorder();
+        view = UIView::make<UIWebView>("UIWebView", Rect(0, 0, 320, 50));
+        recorder = as<MessageRecorder>(newObject("TestSdkCoreMessageRecorder").get());
+        sel::setDelegate_(view.get(), recorder.get());
+        sel::loadRequest_(view.get(), NSURLRequest::requestWithURL(NSURL::URLWithString(url(kSdkCorePath)).get()).get());
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return recorder->finishes == 1; }, kBound));
     }
-
     void TearDown() override {
-        if (context) duk_destroy_heap(context);
-    }
-
-    // Empty when the script ran; its error otherwise.
-    std::string evaluate(const std::string& source) {
-        if (duk_peval_lstring(context, source.data(), source.size()) != 0) {
-            std::string error = duk_safe_to_string(context, -1);
-            duk_pop(context);
-            return error.empty() ? "error" : error;
-        }
-        duk_pop(context);
-        return "";
+        sel::setDelegate_(view.get(), nullptr);
+        view = nullptr;
+        RunLoop::main().runDue();
+        webkit::setPageEngineFactory(nullptr);
+        network::setTransport(std::make_shared<ScriptedTransport>());
     }
 
     // Runs a call as the library sends it and answers the one message the
     // page navigated to.
     PageMessage call(const std::string& command) {
-        navigations.clear();
-        std::string error = evaluate(command);
-        EXPECT_EQ(error, "") << command;
-        EXPECT_EQ(navigations.size(), 1u) << command;
-        return navigations.empty() ? PageMessage{} : parseMessage(navigations.front());
+        recorder->messages.clear();
+        EXPECT_FALSE(view->engine()->evaluateScript(command).error) << command;
+        EXPECT_TRUE(RunLoop::main().runUntil([&] { return !recorder->messages.empty(); }, kBound)) << command;
+        EXPECT_EQ(recorder->messages.size(), 1u) << command;
+        return recorder->messages.empty() ? PageMessage{} : parseMessage(recorder->messages.front());
     }
 
-    static duk_ret_t navigate(duk_context* ctx) {
-        const char* url = duk_require_string(ctx, 0);
-        duk_push_global_object(ctx);
-        duk_get_prop_string(ctx, -1, DUK_HIDDEN_SYMBOL("navigations"));
-        static_cast<std::vector<std::string>*>(duk_get_pointer(ctx, -1))->push_back(url);
-        duk_pop_2(ctx);
-        return 0;
-    }
-
-    duk_context* context = nullptr;
-    std::vector<std::string> navigations;
+    platform::testing::TestEnvironment env;
+    Ref<UIWebView> view;
+    Ref<MessageRecorder> recorder;
 };
 
 TEST_F(SdkCorePage, BuildAdURLAnswersWithAnAdURLCarryingTheParameters) {
@@ -199,6 +189,45 @@ TEST_F(SdkCorePage, RequestIDsComeBackAsSent) {
         PageMessage message =
             call(std::string(R"(KESTRA_buildAdURL({"slotname":"html-banner","request_id":")") + id + "\"});");
         EXPECT_EQ(message.parameters["request_id"], id);
+    }
+}
+
+TEST_F(SdkCorePage, ViewabilityReportsGoToTheServerAndChangesComeBack) {
+    struct Step {
+        const char* unit;
+        const char* answer;  // "" for none
+        const char* isVisible;
+    };
+    const Step steps[] = {
+        {R"({"hashCode":7,"isVisible":"1"})", "visibilityChanged", "1"},
+        {R"({"hashCode":7,"isVisible":"1"})", "", ""},
+        {R"({"hashCode":7,"isVisible":"0"})", "visibilityChanged", "0"},
+        {R"({"hashCode":7,"isVisible":"0"})", "", ""},
+        {R"({"hashCode":8,"isVisible":"0"})", "visibilityChanged", "0"},
+        {R"({"hashCode":7,"isVisible":"0","doneReasonCode":"u"})", "untrackOptoraUnit", ""},
+    };
+    size_t reports = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.unit);
+        recorder->messages.clear();
+        const std::string report = std::string(R"({"units":[)") + step.unit + "]}";
+        // The library's form: no semicolon after the call.
+        ASSERT_FALSE(view->engine()->evaluateScript("KESTRA_updateOptora(" + report + ")").error);
+        // Each report is a load of the viewability endpoint carrying it.
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return server.viewabilityReports().size() == reports + 1; }, kBound));
+        EXPECT_EQ(nlohmann::json::parse(server.viewabilityReports()[reports++]), nlohmann::json::parse(report));
+        if (!*step.answer) {
+            EXPECT_TRUE(recorder->messages.empty());
+            continue;
+        }
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return !recorder->messages.empty(); }, kBound));
+        ASSERT_EQ(recorder->messages.size(), 1u);
+        PageMessage message = parseMessage(recorder->messages[0]);
+        EXPECT_EQ(message.name, step.answer);
+        EXPECT_EQ(message.parameters["hashCode"], nlohmann::json::parse(step.unit)["hashCode"].dump());
+        if (*step.isVisible) {
+            EXPECT_EQ(message.parameters["isVisible"], step.isVisible);
+        }
     }
 }
 
