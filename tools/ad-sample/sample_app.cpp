@@ -578,15 +578,17 @@ Value state() {
 }
 
 // Runs the app's main loop until its loads have ended (but for `held` ones
-// the server keeps waiting), the queues are idle and nothing new started for
-// a moment; false when that took longer than `realTimeout`. The virtual
-// clock does not move meanwhile.
+// the server keeps waiting), its web views' pages have come in, the queues
+// are idle and nothing new started for a moment; false when that took longer
+// than `realTimeout`. The virtual clock does not move meanwhile.
 Value settle(long long held, double realTimeout) {
     WatchedTransport* t = watched();
     if (!t) return Value(true);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(realTimeout);
     auto remaining = [&] { return std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count(); };
-    auto idle = [&] { return t->curl.activeLoads() <= static_cast<size_t>(held) && dispatch::outstandingBlocks() == 0; };
+    auto idle = [&] {
+        return t->curl.activeLoads() <= static_cast<size_t>(held) && dispatch::outstandingBlocks() == 0 && !UIWebView::anyLoading();
+    };
     while (remaining() > 0) {
         if (!RunLoop::main().runUntil(idle, remaining())) return Value(false);
         const unsigned long long before = t->started;
