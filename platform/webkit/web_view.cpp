@@ -399,7 +399,13 @@ std::string UIWebView::userAgent() const { return webkit::userAgent(); }
 
 void UIWebView::drawContent(const std::shared_ptr<CGContext>& context) {
     if (CGImageRef pixels = engine_->snapshot()) {
-        CGContextDrawImage(context, Rect(bounds_.origin, Size{double(pixels->width), double(pixels->height)}), pixels);
+        // Upright in UIKit's flipped space, as an image view draws its image.
+        const Size size{double(pixels->width), double(pixels->height)};
+        CGContextSaveGState(context);
+        CGContextTranslateCTM(context, bounds_.origin.x, bounds_.origin.y + size.height);
+        CGContextScaleCTM(context, 1, -1);
+        CGContextDrawImage(context, Rect({0, 0}, size), pixels);
+        CGContextRestoreGState(context);
         return;
     }
     webkit::PageContent page = engine_->visibleContent();

@@ -414,11 +414,15 @@ TEST_F(WebKitWebView, AHungPageAnswersEmptyFailsOnceAndTheNextLoadWorks) {
 
 // --- pixels -------------------------------------------------------------------------------------------
 
+// Into an image context, as the library's checks and an app's pictures take
+// them: upright, the page's top at the top.
 TEST_F(WebKitWebView, RenderInContextDrawsWebKitsPixels) {
     sel::setFrame_(view.get(), Rect(0, 0, 200, 100));
     open("<body style=\"margin:0;background:#fff\"><div style=\"position:absolute;left:10px;top:10px;width:100px;"
          "height:50px;background:#f00\"></div></body>");
-    auto context = CGBitmapContextCreate(nullptr, 200, 100, 8, 0, CGColorSpaceCreateDeviceRGB(), kCGImageAlphaPremultipliedLast);
+    UIGraphicsBeginImageContextWithOptions(Size{200, 100}, false, 1);
+    const CGContextRef context = UIGraphicsGetCurrentContext();
+    UIGraphicsEndImageContext();
     auto pixel = [&](int x, int y) {
         const auto* p = static_cast<const std::uint8_t*>(CGBitmapContextGetData(context)) + y * 200 * 4 + x * 4;
         return std::vector<int>{p[0], p[1], p[2]};
