@@ -63,6 +63,12 @@ TEST(Simulator, ANativeAdThatShowsOtherTextsStopsThePlay) {
     EXPECT_EQ(run.output.substr(run.output.size() - last.size()), last) << run.output;
 }
 
+TEST(Simulator, AnAdThatNestsDeepIsReadAndTappedByItsText) {
+    Outcome run = simulate(scenario("deep-ad.scenario"));
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("ad shows \"Tapped\" (320x50)"), std::string::npos) << run.output;
+}
+
 TEST(Simulator, WithoutAScenarioItPlaysTheDefaultOne) {
     Outcome run = simulate("");
     EXPECT_EQ(run.status, 0) << run.output;
