@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -22,6 +25,7 @@
 #include "platform/network/reachability.h"
 #include "platform/uikit/application.h"
 #include "platform/uikit/button.h"
+#include "platform/uikit/graphics.h"
 #include "platform/uikit/image.h"
 #include "platform/uikit/image_view.h"
 #include "platform/uikit/label.h"
@@ -535,6 +539,25 @@ std::string tapAd(const std::string& text) {
 
 std::string tapButton(const char* title) { return host::tapItemShowing(title); }
 
+// What the ad in front shows, as an app takes a picture of a view: its layer
+// rendered into an image of its size, one pixel a point, written to `file`
+// as a PNG. "" when written, else why not.
+std::string snapshotAd(const std::string& file) {
+    Ref<UIWebView> ad = adInFront();
+    if (!ad) return "no ad on the screen";
+    UIGraphicsBeginImageContextWithOptions(ad->bounds_.size, false, 1);
+    sel::renderInContext_(sel::layer(ad.get()), UIGraphicsGetCurrentContext().get());
+    Ref<UIImage> image = UIGraphicsGetImageFromCurrentImageContext();
+    UIGraphicsEndImageContext();
+    const Value png = UIImagePNGRepresentation(image.get());
+    if (!png) return "the ad draws no picture";
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    if (!out) return "cannot write " + file + ": " + std::strerror(errno);
+    out.write(reinterpret_cast<const char*>(png.data().data()), static_cast<std::streamsize>(png.data().size()));
+    out.close();
+    return out ? "" : "cannot write " + file;
+}
+
 Value state() {
     SampleViewController& c = requireScreen();
     Value::Array callbacks;
@@ -642,6 +665,7 @@ void registerSampleCommands() {
     });
     host::registerCommand("ad-show-interstitial", [](const Value&) { return Value(tapButton(kShowInterstitial)); });
     host::registerCommand("ad-tap", [](const Value& a) { return Value(tapAd(a["text"].stringOr(""))); });
+    host::registerCommand("ad-snapshot", [](const Value& a) { return Value(snapshotAd(a["file"].string())); });
     host::registerCommand("ad-rotate", [](const Value& a) {
         uikit::rotateDevice(a["landscape"].boolValue() ? UIInterfaceOrientationLandscapeLeft : UIInterfaceOrientationPortrait);
         return Value("");

@@ -15,7 +15,8 @@
 // callbacks end in " (banner 2)"); "ad-tap" ({"text"?}) puts a finger on the
 // ad in front, at the centre of its element showing the text, of the element
 // a "css:SELECTOR" text finds or, without a text, of the ad's link, and
-// clicks that element; "ad-rotate" ({"landscape"}), "ad-background",
+// clicks that element; "ad-snapshot" ({"file"}) writes what the ad in front
+// shows to the file as a PNG; "ad-rotate" ({"landscape"}), "ad-background",
 // "ad-foreground" and "ad-network" ({"online"}) act on the device; "ad-state"
 // reads what the app shows and heard; "ad-settle" ({"held"}) lets the loads
 // in flight end (all but the `held` ones the server keeps waiting) and its

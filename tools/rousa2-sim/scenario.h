@@ -69,7 +69,7 @@ enum class Op {
     ExpectSilent, ExpectAppEnded,
     AdServer, AdServerFault, AdServerClear, LoadBanner, LoadInterstitial, ShowInterstitial, TapAd, Rotate, Background, Foreground,
     Network, ExpectCallbacks, ExpectRequest, ExpectNoRequest, ExpectOpened, ExpectAd, ExpectNoAd, ExpectBanner, ExpectAdSize,
-    LoadNative, ExpectNative, ShowSecondBanner, Slide,
+    LoadNative, ExpectNative, ShowSecondBanner, Slide, Snapshot,
 };
 
 struct Step {
@@ -77,7 +77,7 @@ struct Step {
     std::string source;  // the line as written
     std::string host;    // "springboard", "clock", "settings" or "app"
     Op op = Op::Wait;
-    std::string text;    // the quoted text, button, key or field
+    std::string text;    // the quoted text, button, key, field or file
     std::string value;   // the step's value (digits, record value, mode, ...)
     double number = 0;   // seconds, volume, row
     long long seconds = 0;  // a time of day, in seconds after midnight
