@@ -258,7 +258,7 @@ std::string sizeWord(Words& w, const char* usage) {
     return size;
 }
 
-// "ad.png", "Shots/AD.PNG".
+// A file name that ends in ".png", in either case.
 bool isPngName(const std::string& file) {
     if (file.size() <= 4) return false;
     std::string ending = file.substr(file.size() - 4);
