@@ -44,51 +44,57 @@ void Device::start(const std::string& bundle) {
     const char* name = hostName(bundle);
     const std::string& program = bundle == kPublisherApp ? options_.appProgram : options_.hostProgram;
     if (!name || program.empty()) throw std::runtime_error("no host program for " + bundle);
-    launch(bundle, [&](int in, int out) {
-        std::vector<std::string> args = {program, "--host", name, "--root", options_.root,
-                                         "--control-in", std::to_string(in), "--control-out", std::to_string(out),
-                                         "--start-nanos", std::to_string(now_), "--time-zone", options_.timeZone};
+    std::vector<std::string> args;
+    std::vector<char*> argv;
+    launch(bundle, [&](int in, int out) -> ChildBody {
+        args = {program, "--host", name, "--root", options_.root,
+                "--control-in", std::to_string(in), "--control-out", std::to_string(out),
+                "--start-nanos", std::to_string(now_), "--time-zone", options_.timeZone};
         if (!options_.systemVersion.empty()) args.insert(args.end(), {"--ios", options_.systemVersion});
         if (options_.coreFoundationVersion != 0) args.insert(args.end(), {"--cf", std::to_string(options_.coreFoundationVersion)});
         if (options_.echoLogs) args.push_back("--echo-logs");
         if (options_.interfaceIdiom == 1) args.insert(args.end(), {"--idiom", "pad"});
         if (options_.seed) args.insert(args.end(), {"--seed", std::to_string(*options_.seed)});
-        std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
-        ::execv(argv[0], argv.data());
-        return 127;
+        return [&argv] {
+            ::execv(argv[0], argv.data());
+            return 127;
+        };
     });
 }
 
 void Device::startForked(const std::string& bundle, const std::function<void()>& setUp) {
-    launch(bundle, [&](int in, int out) {
-        for (auto& [other, host] : hosts_) {
-            ::close(host.toHost);
-            ::close(host.fromHost);
-        }
-        BootOptions boot;
-        boot.bundleIdentifier = bundle;
-        boot.systemVersion = options_.systemVersion;
-        boot.coreFoundationVersion = options_.coreFoundationVersion;
-        boot.deviceRoot = options_.root;
-        boot.timeZone = options_.timeZone;
-        boot.virtualClockStart = clock::fromNanos(now_);
-        boot.interfaceIdiom = options_.interfaceIdiom;
-        boot.randomSeed = options_.seed;
-        return runControlledHost(boot, in, out, setUp);
+    launch(bundle, [&](int in, int out) -> ChildBody {
+        return [&, in, out] {
+            for (auto& [other, host] : hosts_) {
+                ::close(host.toHost);
+                ::close(host.fromHost);
+            }
+            BootOptions boot;
+            boot.bundleIdentifier = bundle;
+            boot.systemVersion = options_.systemVersion;
+            boot.coreFoundationVersion = options_.coreFoundationVersion;
+            boot.deviceRoot = options_.root;
+            boot.timeZone = options_.timeZone;
+            boot.virtualClockStart = clock::fromNanos(now_);
+            boot.interfaceIdiom = options_.interfaceIdiom;
+            boot.randomSeed = options_.seed;
+            return runControlledHost(boot, in, out, setUp);
+        };
     });
 }
 
-void Device::launch(const std::string& bundle, const std::function<int(int in, int out)>& child) {
+void Device::launch(const std::string& bundle, const std::function<ChildBody(int in, int out)>& prepare) {
     int toHost[2], fromHost[2];
     if (::pipe(toHost) != 0 || ::pipe(fromHost) != 0) throw std::runtime_error("pipe failed");
+    const ChildBody child = prepare(toHost[0], fromHost[1]);
     pid_t pid = ::fork();
     if (pid < 0) throw std::runtime_error("fork failed");
     if (pid == 0) {
         ::close(toHost[1]);
         ::close(fromHost[0]);
-        ::_exit(child(toHost[0], fromHost[1]));
+        ::_exit(child());
     }
     ::close(toHost[0]);
     ::close(fromHost[1]);

@@ -68,9 +68,14 @@ private:
         int fromHost = -1;
         std::optional<long long> nextDue;
     };
-    // Forks a host with a control pipe each way; the child ends with what
-    // `child` returns for its ends of the pipes. Waits for the host to be ready.
-    void launch(const std::string& bundle, const std::function<int(int in, int out)>& child);
+    // The body of a forked host: it ends with what this returns.
+    using ChildBody = std::function<int()>;
+    // Forks a host with a control pipe each way. `prepare` runs before the
+    // fork, given the child's ends of the pipes, and makes the child's body:
+    // while other threads run (the ad server's), a forked child may not
+    // allocate, so an exec's arguments are made there. Waits for the host to
+    // be ready.
+    void launch(const std::string& bundle, const std::function<ChildBody(int in, int out)>& prepare);
     // Sends a message at the device's time and takes the host's answer.
     Value send(const std::string& bundle, Value::Dictionary message);
     void exchange();

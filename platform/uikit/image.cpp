@@ -1,5 +1,6 @@
 #include "platform/uikit/image.h"
 
+#include <algorithm>
 #include <array>
 #include <mutex>
 
@@ -73,6 +74,27 @@ std::shared_ptr<const CGImage> decodePNG(const std::string& bytes) {
     return image;
 }
 
+// A PNG of the bitmap, whose straight alpha libpng wants: the bitmap's
+// premultiplied colours are divided back.
+Value encodePNG(const CGImage& bitmap) {
+    std::vector<std::uint8_t> straight(bitmap.pixels);
+    for (std::size_t i = 0; i + 3 < straight.size(); i += 4) {
+        const unsigned a = straight[i + 3];
+        for (int c = 0; c < 3; ++c) straight[i + c] = a ? static_cast<std::uint8_t>(std::min(255u, (straight[i + c] * 255 + a / 2) / a)) : 0;
+    }
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = static_cast<png_uint_32>(bitmap.width);
+    png.height = static_cast<png_uint_32>(bitmap.height);
+    png.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&png, nullptr, &size, 0, straight.data(), 0, nullptr)) return Value();
+    Data bytes(size);
+    if (!png_image_write_to_memory(&png, bytes.data(), &size, 0, straight.data(), 0, nullptr)) return Value();
+    bytes.resize(size);
+    return Value(std::move(bytes));
+}
+
 }  // namespace
 
 Ref<UIImage> UIImage::fromFile(const std::string& path) {
@@ -128,6 +150,12 @@ Ref<UIImage> UIImage::named(const std::string& name, const NSBundle* bundle) {
             if (Ref<UIImage> image = fromFile(path.string())) return image;
     }
     return nullptr;
+}
+
+Value UIImagePNGRepresentation(UIImage* image) {
+    std::shared_ptr<const struct CGImage> bitmap = image ? image->CGImage() : nullptr;
+    if (!bitmap || bitmap->width == 0 || bitmap->height == 0) return Value();
+    return encodePNG(*bitmap);
 }
 
 namespace {

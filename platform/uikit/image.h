@@ -44,6 +44,11 @@ public:
     mutable bool decoded_ = false;
 };
 
+// UIImagePNGRepresentation: the image's pixels as a PNG file's bytes (NSData,
+// one pixel of the PNG a pixel of the bitmap), or nil for nil or an image
+// without pixels.
+Value UIImagePNGRepresentation(UIImage* image);
+
 // The saved-photos album: UIImageWriteToSavedPhotosAlbum adds the image (the
 // completion target, selector and context are not called back; nothing of
 // the system's code asks for them).

@@ -1,7 +1,9 @@
 #include "platform/webkit/web_view.h"
 
+#include <algorithm>
 #include <limits>
 #include <optional>
+#include <set>
 
 #include "platform/foundation/codecs.h"
 #include "platform/foundation/process.h"
@@ -67,16 +69,27 @@ std::string text(const Data& body) { return std::string(body.begin(), body.end()
 
 Ref<NSURL> aboutBlank() { return NSURL::URLWithString("about:blank"); }
 
+// Every web view alive, main thread only.
+std::set<const UIWebView*>& liveWebViews() {
+    static auto& views = *new std::set<const UIWebView*>();
+    return views;
+}
+
 }  // namespace
 
-UIWebView::UIWebView() : engine_(webkit::makePageEngine(*this)) {}
+UIWebView::UIWebView() : engine_(webkit::makePageEngine(*this)) { liveWebViews().insert(this); }
 
 UIWebView::~UIWebView() {
+    liveWebViews().erase(this);
     RunLoop::main().cancelOwner(this);
     if (mainLoader_) mainLoader_->cancel();
     for (auto& [id, loader] : frameLoaders_) loader->cancel();
     for (auto& [id, loader] : subresources_) loader->cancel();
     engine_.reset();
+}
+
+bool UIWebView::anyLoading() {
+    return std::ranges::any_of(liveWebViews(), [](const UIWebView* view) { return view->isLoading(); });
 }
 
 // --- loading ------------------------------------------------------------------------------

@@ -74,6 +74,9 @@ public:
     bool canGoBack() const { return index_ > 0; }
     bool canGoForward() const { return index_ + 1 < static_cast<long>(history_.size()); }
     bool isLoading() const { return mainLoading_ || frameLoads_ > 0; }
+    // Whether any web view of the process is loading, for a tool that waits
+    // until the pages of a process it drives have come in.
+    static bool anyLoading();
     NSURLRequest* request() const { return request_.get(); }
     webkit::PageEngine* engine() const { return engine_.get(); }
 

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -22,6 +25,7 @@
 #include "platform/network/reachability.h"
 #include "platform/uikit/application.h"
 #include "platform/uikit/button.h"
+#include "platform/uikit/graphics.h"
 #include "platform/uikit/image.h"
 #include "platform/uikit/image_view.h"
 #include "platform/uikit/label.h"
@@ -447,19 +451,42 @@ Ref<UIWebView> adInFront() {
     return found.empty() ? nullptr : found.front();
 }
 
-// The text an element shows, without its scripts and styles, white space
-// folded; the script defines textOf for the tap that follows. The pieces are
-// joined once, so reading a page costs time in step with its size.
-constexpr const char* kTextOf =
-    "function textOf(e) { var parts = [];"
-    " (function collect(p) { var k = p.childNodes; for (var i = 0; i < k.length; i++) {"
-    " var n = k[i]; if (n.nodeType === 3) parts.push(n.nodeValue);"
-    " else if (n.nodeType === 1 && n.tagName !== 'SCRIPT' && n.tagName !== 'STYLE') collect(n); } })(e);"
-    " return parts.join(' ').replace(/\\s+/g, ' ').replace(/^ | $/g, ''); }";
+// The page's words in document order, without scripts and styles: an
+// element's text is its words joined by single spaces (white space folded,
+// none at the ends). One walk, without recursion, reads them all; given
+// `want`, it also finds the innermost element whose text that is, looking at
+// an element's words only when their length is the text's, so reading or
+// searching a page takes time in step with its size however deep it nests.
+constexpr const char* kReadWords = R"JS(
+function readWords(root, want) {
+  var words = [], at = [], size = 0, open = [], found = null;
+  var walk = document.createTreeWalker(root, NodeFilter.SHOW_ELEMENT | NodeFilter.SHOW_TEXT, { acceptNode: function (n) {
+    return n.nodeType === 1 && /^(script|style)$/i.test(n.tagName) ? NodeFilter.FILTER_REJECT : NodeFilter.FILTER_ACCEPT; } });
+  function close(parent) {
+    while (open.length && open[open.length - 1].node !== parent) {
+      var e = open.pop(), last = words.length - 1;
+      if (found || want === undefined || e.first > last) continue;
+      if (at[last] + words[last].length - at[e.first] === want.length && words.slice(e.first).join(' ') === want) found = e.node;
+    }
+  }
+  for (var n = walk.currentNode; n; n = walk.nextNode()) {
+    close(n.parentNode);
+    if (n.nodeType === 1) { open.push({ node: n, first: words.length }); continue; }
+    (n.nodeValue.match(/\S+/g) || []).forEach(function (w) {
+      if (words.length) size += 1;
+      at.push(size);
+      words.push(w);
+      size += w.length;
+    });
+  }
+  close(null);
+  return { text: words.join(' '), found: found };
+}
+)JS";
 
 std::string shownText(UIWebView* w) {
-    Value text = sel::stringByEvaluatingJavaScriptFromString_(w, Value(std::string("(function () {") + kTextOf +
-                                                                       " return document.body ? textOf(document.body) : ''; })()"));
+    Value text = sel::stringByEvaluatingJavaScriptFromString_(
+        w, Value(std::string("(function () {") + kReadWords + " return document.body ? readWords(document.body).text : ''; })()"));
     return text.stringOr("");
 }
 
@@ -471,59 +498,65 @@ std::string jsonArrayOf(const std::string& text) {
 
 constexpr std::string_view kCssPrefix = "css:";
 
-// Where a finger touches the ad for the element a CSS selector finds: the
-// centre of the element's box as the page engine lays the page out
-// (getBoundingClientRect). An engine that gives scripts no boxes leaves
-// `at` alone (the ad's centre). "" when found, else why not.
-std::string elementCentre(UIWebView* ad, const std::string& selector, Point& at) {
-    const std::string box = sel::stringByEvaluatingJavaScriptFromString_(
-        ad, Value("(function () { var e; try { e = document.querySelector(" + jsonArrayOf(selector) + "[0]); } catch (x) { return 'bad'; }"
-                  " if (!e) return 'none'; if (typeof e.getBoundingClientRect !== 'function') return 'unlaid';"
-                  " var r = e.getBoundingClientRect(); return [r.left, r.top, r.width, r.height].join(' '); })()"))
-                                .stringOr("");
-    if (box.empty() || box == "bad") return "\"" + selector + "\" is no CSS selector the ad's page takes";
-    if (box == "none") return "nothing in the ad matches \"" + selector + "\"";
-    if (box == "unlaid") return "";
-    double x = 0, y = 0, width = 0, height = 0;
-    std::istringstream in(box);
-    if (!(in >> x >> y >> width >> height) || !(width > 0 && height > 0)) return "the ad's \"" + selector + "\" takes no room";
-    const Point centre{x + width / 2, y + height / 2};
-    if (centre.x < 0 || centre.y < 0 || centre.x > ad->bounds_.width() || centre.y > ad->bounds_.height())
-        return "the ad's \"" + selector + "\" lies outside the ad";
-    at = ad->toScreen(centre);
-    return "";
-}
-
-// A finger on the ad, then a click on its element: the one showing `text`
-// (the innermost), the one "css:SELECTOR" finds (the finger at its centre),
-// or its first link.
+// A finger on the ad's element, then a click on it: the innermost element
+// showing `text`, the one "css:SELECTOR" finds, or without a text the ad's
+// first link. The finger lands at the centre of the element's box as WebKit
+// lays the page out, where hit testing sends it. "" when done, else why not.
 std::string tapAd(const std::string& text) {
     Ref<UIWebView> ad = adInFront();
     if (!ad) return "no ad on the screen";
-    Point at = touch::screenCenter(ad.get());
-    std::string find;
     const bool css = text.starts_with(kCssPrefix);
-    if (css) {
-        const std::string selector = text.substr(kCssPrefix.size());
-        if (std::string why = elementCentre(ad.get(), selector, at); !why.empty()) return why;
-        find = "var found = document.querySelector(" + jsonArrayOf(selector) + "[0]);";
-    } else if (text.empty()) {
-        find = "var found = document.querySelector('a');";
-    } else {
-        find = "var want = " + jsonArrayOf(text) + "[0], found = null;"
-               "(function walk(e) { var k = e.children; for (var i = 0; i < k.length; i++) walk(k[i]);"
-               " if (!found && textOf(e) === want) found = e; })(document.body);";
-    }
-    Ref<UIView> hit = touch::tap(at);
+    const std::string selector = css ? text.substr(kCssPrefix.size()) : "";
+    const std::string target =
+        css            ? "function target() { return document.querySelector(" + jsonArrayOf(selector) + "[0]); }"
+        : text.empty() ? "function target() { return document.querySelector('a'); }"
+                       : std::string(kReadWords) + "function target() { return document.body ? readWords(document.body, " +
+                             jsonArrayOf(text) + "[0]).found : null; }";
+    const std::string box = sel::stringByEvaluatingJavaScriptFromString_(
+                                ad.get(), Value("(function () {" + target + " var e; try { e = target(); } catch (x) { return 'bad'; }"
+                                                " if (!e) return 'none'; var r = e.getBoundingClientRect();"
+                                                " return [r.left, r.top, r.width, r.height].join(' '); })()"))
+                                .stringOr("");
+    const std::string named = css ? "\"" + selector + "\"" : text.empty() ? "link" : "\"" + text + "\"";
+    if (box.empty()) return "the ad's page does not answer";
+    if (box == "bad") return "\"" + selector + "\" is no CSS selector the ad's page takes";
+    if (box == "none") return css ? "nothing in the ad matches " + named : text.empty() ? "the ad has no link" : "the ad shows no " + named;
+    double x = 0, y = 0, width = 0, height = 0;
+    std::istringstream in(box);
+    if (!(in >> x >> y >> width >> height) || !(width > 0 && height > 0)) return "the ad's " + named + " takes no room";
+    const Point centre{x + width / 2, y + height / 2};
+    if (centre.x < 0 || centre.y < 0 || centre.x > ad->bounds_.width() || centre.y > ad->bounds_.height())
+        return "the ad's " + named + " lies outside the ad";
+    Ref<UIView> hit = touch::tap(ad->toScreen(centre));
     if (!hit) return "the ad takes no touch";
-    if (css && hit.get() != ad.get() && !hit->isDescendantOf(ad.get())) return "a " + object_getClass(hit.get())->name() + " covers the ad there";
+    // A view over the ad there (the library's close region) took the touch.
+    if (hit.get() != ad.get() && !hit->isDescendantOf(ad.get())) return "";
     Value clicked = sel::stringByEvaluatingJavaScriptFromString_(
-        ad.get(), Value(std::string("(function () {") + kTextOf + find + " if (!found) return 'no'; found.click(); return 'yes'; })()"));
-    if (clicked != Value("yes")) return text.empty() ? "the ad has no link" : "the ad shows no \"" + text + "\"";
+        ad.get(), Value("(function () {" + target + " var e = target(); if (!e) return 'no'; e.click(); return 'yes'; })()"));
+    if (clicked != Value("yes")) return "the ad's " + named + " went before the click";
     return "";
 }
 
 std::string tapButton(const char* title) { return host::tapItemShowing(title); }
+
+// What the ad in front shows, as an app takes a picture of a view: its layer
+// rendered into an image of its size, one pixel a point, written to `file`
+// as a PNG. "" when written, else why not.
+std::string snapshotAd(const std::string& file) {
+    Ref<UIWebView> ad = adInFront();
+    if (!ad) return "no ad on the screen";
+    UIGraphicsBeginImageContextWithOptions(ad->bounds_.size, false, 1);
+    sel::renderInContext_(sel::layer(ad.get()), UIGraphicsGetCurrentContext().get());
+    Ref<UIImage> image = UIGraphicsGetImageFromCurrentImageContext();
+    UIGraphicsEndImageContext();
+    const Value png = UIImagePNGRepresentation(image.get());
+    if (!png) return "the ad draws no picture";
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    if (!out) return "cannot write " + file + ": " + std::strerror(errno);
+    out.write(reinterpret_cast<const char*>(png.data().data()), static_cast<std::streamsize>(png.data().size()));
+    out.close();
+    return out ? "" : "cannot write " + file;
+}
 
 Value state() {
     SampleViewController& c = requireScreen();
@@ -578,15 +611,17 @@ Value state() {
 }
 
 // Runs the app's main loop until its loads have ended (but for `held` ones
-// the server keeps waiting), the queues are idle and nothing new started for
-// a moment; false when that took longer than `realTimeout`. The virtual
-// clock does not move meanwhile.
+// the server keeps waiting), its web views' pages have come in, the queues
+// are idle and nothing new started for a moment; false when that took longer
+// than `realTimeout`. The virtual clock does not move meanwhile.
 Value settle(long long held, double realTimeout) {
     WatchedTransport* t = watched();
     if (!t) return Value(true);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(realTimeout);
     auto remaining = [&] { return std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count(); };
-    auto idle = [&] { return t->curl.activeLoads() <= static_cast<size_t>(held) && dispatch::outstandingBlocks() == 0; };
+    auto idle = [&] {
+        return t->curl.activeLoads() <= static_cast<size_t>(held) && dispatch::outstandingBlocks() == 0 && !UIWebView::anyLoading();
+    };
     while (remaining() > 0) {
         if (!RunLoop::main().runUntil(idle, remaining())) return Value(false);
         const unsigned long long before = t->started;
@@ -630,6 +665,7 @@ void registerSampleCommands() {
     });
     host::registerCommand("ad-show-interstitial", [](const Value&) { return Value(tapButton(kShowInterstitial)); });
     host::registerCommand("ad-tap", [](const Value& a) { return Value(tapAd(a["text"].stringOr(""))); });
+    host::registerCommand("ad-snapshot", [](const Value& a) { return Value(snapshotAd(a["file"].string())); });
     host::registerCommand("ad-rotate", [](const Value& a) {
         uikit::rotateDevice(a["landscape"].boolValue() ? UIInterfaceOrientationLandscapeLeft : UIInterfaceOrientationPortrait);
         return Value("");

@@ -12,13 +12,15 @@
 // "ad-show-interstitial" and "ad-load-native" ({"format": "app-install" or
 // "content", "unit"}) tap the screen's buttons; "ad-show-banner-2" ({"unit"})
 // has the app show a second, standard banner at the bottom and load it (its
-// callbacks end in " (banner 2)"); "ad-tap" ({"text"?}) puts a
-// finger on the ad in front and clicks its element showing the text, the
-// element a "css:SELECTOR" text finds (the finger at its centre when the page
-// engine lays out boxes) or, without a text, the ad's link; "ad-rotate" ({"landscape"}), "ad-background",
+// callbacks end in " (banner 2)"); "ad-tap" ({"text"?}) puts a finger on the
+// ad in front, at the centre of its element showing the text, of the element
+// a "css:SELECTOR" text finds or, without a text, of the ad's link, and
+// clicks that element; "ad-snapshot" ({"file"}) writes what the ad in front
+// shows to the file as a PNG; "ad-rotate" ({"landscape"}), "ad-background",
 // "ad-foreground" and "ad-network" ({"online"}) act on the device; "ad-state"
 // reads what the app shows and heard; "ad-settle" ({"held"}) lets the loads
-// in flight end (all but the `held` ones the server keeps waiting).
+// in flight end (all but the `held` ones the server keeps waiting) and its
+// web views' pages come in.
 #pragma once
 
 #include <functional>

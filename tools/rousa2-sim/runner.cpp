@@ -461,6 +461,9 @@ private:
                 }
                 return;
             case Op::TapAd: act(step, "ad-tap", Value(Value::Dictionary{{"text", Value(step.text)}})); return;
+            case Op::Snapshot:
+                act(step, "ad-snapshot", Value(Value::Dictionary{{"file", Value(std::filesystem::absolute(step.text).string())}}));
+                return;
             case Op::Rotate: act(step, "ad-rotate", Value(Value::Dictionary{{"landscape", Value(step.value == "landscape")}})); return;
             case Op::Background: act(step, "ad-background", Value()); return;
             case Op::Foreground: act(step, "ad-foreground", Value()); return;

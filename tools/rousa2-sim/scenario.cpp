@@ -258,6 +258,14 @@ std::string sizeWord(Words& w, const char* usage) {
     return size;
 }
 
+// A file name that ends in ".png", in either case.
+bool isPngName(const std::string& file) {
+    if (file.size() <= 4) return false;
+    std::string ending = file.substr(file.size() - 4);
+    for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ending == ".png";
+}
+
 // The publisher app's own steps; nullopt for a verb it does not have.
 std::optional<Step> parseAppStep(Words& w, const std::string& verb, Step step) {
     if (verb == "load" && w.accept("native")) {
@@ -284,6 +292,10 @@ std::optional<Step> parseAppStep(Words& w, const std::string& verb, Step step) {
         step.op = Op::TapAd;
         if (!w.done()) step.text = w.quoted();
         if (step.text == "css:") throw LineError{"tap ad \"css:<selector>\" names a selector"};
+    } else if (verb == "snapshot") {
+        step.op = Op::Snapshot;
+        step.text = w.atChar('"') ? w.quoted() : w.rest();
+        if (!isPngName(step.text)) throw LineError{"snapshot <file>.png"};
     } else if (verb == "rotate") {
         step.op = Op::Rotate;
         step.value = w.word();
@@ -352,7 +364,7 @@ Step parseStep(Words& w, Step step) {
         Words again = w;
         if (auto app = parseAppStep(again, verb, step)) return *app;
     } else if (verb == "load" || verb == "show" || verb == "rotate" || verb == "background" || verb == "foreground" || verb == "offline" ||
-               verb == "online") {
+               verb == "online" || verb == "snapshot") {
         throw LineError{"\"" + verb + "\" is a step of the app: in app: " + verb + " ..."};
     }
     auto defaultHost = [&](const char* host) {

@@ -44,7 +44,8 @@ The publisher app and the ad server ("app" is the sample publisher app):
           its callbacks end in " (banner 2)"; the first banner's ad stays the ad in front);
           load native ads [app-install "<ad unit>"] [content "<ad unit>"] (one load each, in turn);
           tap ad ["<text>"|"css:<selector>"] (the ad in front, its element showing the text, the
-          element the CSS selector finds, touched at its centre, or its link);
+          element the CSS selector finds, or its link, touched at the element's centre: a view
+          over the ad there takes the touch instead);
           tap "<text>"; rotate landscape|portrait; background; foreground; offline; online;
           expect callbacks "<callback>"... (those since the last such expectation, in order;
           none for nothing); expect request "<path>" [times <n>] [with <key>,<key>...];
@@ -68,7 +69,7 @@ enum class Op {
     ExpectSilent, ExpectAppEnded,
     AdServer, AdServerFault, AdServerClear, LoadBanner, LoadInterstitial, ShowInterstitial, TapAd, Rotate, Background, Foreground,
     Network, ExpectCallbacks, ExpectRequest, ExpectNoRequest, ExpectOpened, ExpectAd, ExpectNoAd, ExpectBanner, ExpectAdSize,
-    LoadNative, ExpectNative, ShowSecondBanner, Slide,
+    LoadNative, ExpectNative, ShowSecondBanner, Slide, Snapshot,
 };
 
 struct Step {
@@ -76,7 +77,7 @@ struct Step {
     std::string source;  // the line as written
     std::string host;    // "springboard", "clock", "settings" or "app"
     Op op = Op::Wait;
-    std::string text;    // the quoted text, button, key or field
+    std::string text;    // the quoted text, button, key, field or file
     std::string value;   // the step's value (digits, record value, mode, ...)
     double number = 0;   // seconds, volume, row
     long long seconds = 0;  // a time of day, in seconds after midnight

@@ -135,6 +135,11 @@ std::optional<ParseError> checkVocabulary(const Scenario& scenario, const Vocabu
                 for (const auto& [format, unit] : step.changes)
                     if (unknownUnit(unit)) return unitError(step, unit);
                 break;
+            case Op::Snapshot: {
+                const std::filesystem::path folder = std::filesystem::absolute(step.text).parent_path();
+                if (!std::filesystem::is_directory(folder)) return error(step, "no folder " + folder.string() + " to write the snapshot in");
+                break;
+            }
             case Op::AdServerFault:
                 if (step.text.rfind("unit:", 0) == 0) {
                     std::string unit = step.text.substr(5, step.text.find(' ') - 5);

@@ -1,7 +1,8 @@
 // The words a scenario's steps use besides the language's own, known before
 // anything starts: the preference keys of the settings bundle's pages (with
-// the values a list takes), the alarm record's fields and the ad units of the
-// inventory. A step with a word outside them is a scenario error.
+// the values a list takes), the alarm record's fields, the ad units of the
+// inventory and the folders snapshots go to. A step with a word outside them
+// is a scenario error.
 #pragma once
 
 #include <map>

@@ -1,6 +1,9 @@
 #include "platform/host/device.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <unistd.h>
 
 #include "platform/corefoundation/corefoundation.h"
 #include "platform/foundation/notification_center.h"
@@ -133,6 +136,36 @@ TEST_F(DeviceTest, TheHostProgramIsDrivenTheSameWay) {
     d->advance(3600);
     EXPECT_TRUE(d->isRunning(kSpringBoard));
     EXPECT_TRUE(d->isRunning(kClockApp));
+}
+
+// The sanitizers' allocation hook (every test build has one).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, std::size_t),
+                                                         void (*onFree)(const volatile void*));
+
+// A forked child that allocates while another thread of the parent holds the
+// allocator's lock waits for ever: a host program is started with nothing
+// but an exec after the fork. Every allocation of a forked child of this
+// process is told through a pipe.
+int allocationsInChild = -1;
+bool forkedChild = false;
+
+TEST_F(DeviceTest, AHostProgramIsStartedWithoutAllocatingAfterTheFork) {
+    int told[2];
+    ASSERT_EQ(::pipe2(told, O_NONBLOCK), 0);
+    allocationsInChild = told[1];
+    ASSERT_EQ(::pthread_atfork(nullptr, nullptr, [] { forkedChild = true; }), 0);
+    ASSERT_NE(__sanitizer_install_malloc_and_free_hooks(
+                  [](const volatile void*, std::size_t) {
+                      if (forkedChild) (void)!::write(allocationsInChild, "a", 1);
+                  },
+                  [](const volatile void*) {}),
+              0);
+    auto d = std::make_unique<Device>(Device::Options{
+        .root = root, .systemVersion = "9.3", .start = Date::fromUnix(platform::testing::kDefaultStart), .hostProgram = ROUSA_HOST_PROGRAM});
+    d->start(kSpringBoard);
+    EXPECT_TRUE(d->isRunning(kSpringBoard));
+    char c;
+    EXPECT_EQ(::read(told[0], &c, 1), -1) << "the forked child allocated before its exec";
 }
 
 }  // namespace

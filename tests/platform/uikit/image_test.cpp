@@ -4,6 +4,7 @@
 
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/file_system.h"
+#include "platform/uikit/graphics.h"
 #include "platform/uikit/image_view.h"
 #include "tests/platform/uikit/uikit_test_support.h"
 #include "tests/platform/uikit/png_header.h"
@@ -93,6 +94,37 @@ TEST_F(Images, AnImageViewTakesItsImagesSize) {
     EXPECT_FALSE(sel::isUserInteractionEnabled(view));
     sel::setImage_(view, nullptr);
     EXPECT_EQ(sel::frame(view), Rect(0, 0, 60, 60));  // keeps its size
+}
+
+// A PNG of an image reads back as the same pixels, translucent ones too
+// (bitmaps hold premultiplied colours, PNG files straight ones), row 0 on top.
+TEST_F(Images, APNGRepresentationReadsBackAsTheSamePixels) {
+    auto bitmap = std::make_shared<CGImage>();
+    bitmap->width = 3;
+    bitmap->height = 2;
+    bitmap->pixels = {
+        255, 0,  0,  255, /**/ 0, 64, 0, 128, /**/ 0, 0, 0,   0,    // opaque red, half-transparent green, transparent
+        0,   0,  90, 90,  /**/ 1, 2,  3, 4,   /**/ 9, 9, 200, 255,  // translucent blue, nearly transparent, opaque blue
+    };
+    Value png = UIImagePNGRepresentation(UIImage::withCGImage(bitmap, 1).get());
+    ASSERT_TRUE(png.isKindOfClass("NSData"));
+    const Data& bytes = png.data();
+    ASSERT_GE(bytes.size(), 8u);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 8), "\x89PNG\r\n\x1a\n");
+    Ref<UIImage> read = UIImage::fromData(bytes, 1);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->size_, (Size{3, 2}));
+    ASSERT_TRUE(read->CGImage());
+    EXPECT_EQ(read->CGImage()->pixels, bitmap->pixels);
+}
+
+TEST_F(Images, NoPNGRepresentationWithoutPixels) {
+    EXPECT_TRUE(UIImagePNGRepresentation(nullptr).isNil());
+    Data header;
+    for (char ch : png(4, 2)) header.push_back(static_cast<std::uint8_t>(ch));
+    Ref<UIImage> undecodable = UIImage::fromData(header, 1);
+    ASSERT_TRUE(undecodable);
+    EXPECT_TRUE(UIImagePNGRepresentation(undecodable.get()).isNil());
 }
 
 class ImagesOnIOS7 : public Images {

@@ -302,6 +302,25 @@ TEST_F(WebViews, AWebViewGoneMidLoadTellsNothingAndLeavesNoLoad) {
     EXPECT_EQ(transport->activeLoads(), 0u);
 }
 
+TEST_F(WebViews, AnyLoadingTellsWhetherSomeWebViewOfTheProcessIsLoading) {
+    Script slow = Script::body({"<p>late</p>"});
+    slow.delay = 10;
+    transport->answer("http://ads.test/slow", slow);
+    Ref<UIWebView> other = UIView::make<UIWebView>("UIWebView", Rect());
+    EXPECT_FALSE(UIWebView::anyLoading());
+    sel::loadRequest_(other.get(), NSURLRequest::requestWithURL(url("http://ads.test/slow").get()).get());
+    EXPECT_TRUE(UIWebView::anyLoading());
+    RunLoop::main().advance(10);
+    EXPECT_FALSE(UIWebView::anyLoading());
+
+    // A web view gone mid-load leaves no load behind.
+    sel::loadRequest_(other.get(), NSURLRequest::requestWithURL(url("http://ads.test/slow").get()).get());
+    RunLoop::main().advance(1);
+    EXPECT_TRUE(UIWebView::anyLoading());
+    other = nullptr;
+    EXPECT_FALSE(UIWebView::anyLoading());
+}
+
 TEST_F(WebViews, ReloadAndHistoryAskWithTheirTypes) {
     transport->answer("http://ads.test/a", Script::body({"a"}));
     transport->answer("http://ads.test/b", Script::body({"b"}));

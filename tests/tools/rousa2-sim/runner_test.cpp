@@ -1,13 +1,16 @@
 // The program as a user runs it: what it prints and the status it ends with.
 #include <gtest/gtest.h>
+#include <png.h>
 #include <sys/wait.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -16,9 +19,11 @@ struct Outcome {
     std::string output;
 };
 
-Outcome simulate(const std::string& arguments) {
+// Runs the program in `folder` (the test's own when empty).
+Outcome simulate(const std::string& arguments, const std::filesystem::path& folder = {}) {
     const std::filesystem::path out = std::filesystem::temp_directory_path() / ("rousa2-sim-test-" + std::to_string(::getpid()) + ".out");
-    const std::string command = std::string(ROUSA_SIM_PROGRAM) + " " + arguments + " > " + out.string() + " 2>&1";
+    const std::string command = (folder.empty() ? "" : "cd '" + folder.string() + "' && ") + std::string(ROUSA_SIM_PROGRAM) + " " +
+                                arguments + " > " + out.string() + " 2>&1";
     Outcome run;
     int raw = std::system(command.c_str());
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -61,6 +66,12 @@ TEST(Simulator, ANativeAdThatShowsOtherTextsStopsThePlay) {
                              "gently.\" \"Quillory\" \"Ad\" \"Read more\"\n";
     ASSERT_GE(run.output.size(), last.size());
     EXPECT_EQ(run.output.substr(run.output.size() - last.size()), last) << run.output;
+}
+
+TEST(Simulator, AnAdThatNestsDeepIsReadAndTappedByItsText) {
+    Outcome run = simulate(scenario("deep-ad.scenario"));
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("ad shows \"Tapped\" (320x50)"), std::string::npos) << run.output;
 }
 
 TEST(Simulator, WithoutAScenarioItPlaysTheDefaultOne) {
@@ -113,6 +124,7 @@ TEST(Simulator, AnUnknownWordIsAScenarioErrorThatNamesTheChoices) {
         {"in app: show banner 2 \"html-baner\"", "no ad unit \"html-baner\" in the inventory; its units: "},
         {"ad server fault unit:nope status:500", "no ad unit \"nope\" in the inventory; its units: "},
         {"in clock: expect record \"Wake\" volumen 1", "a record has no field \"volumen\"; its fields: "},
+        {"in app: snapshot /nonexistent/ad.png", "no folder /nonexistent to write the snapshot in"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.step);
@@ -122,6 +134,84 @@ TEST(Simulator, AnUnknownWordIsAScenarioErrorThatNamesTheChoices) {
         EXPECT_EQ(run.output.rfind(file.string() + ":2: " + c.message, 0), 0u) << run.output;
     }
     std::filesystem::remove(file);
+}
+
+// A PNG file's size and its pixels, straight RGBA, row 0 on top; empty when
+// the file is not a PNG.
+struct Picture {
+    unsigned width = 0, height = 0;
+    std::vector<unsigned char> rgba;
+    std::array<int, 3> rgb(unsigned x, unsigned y) const {
+        const unsigned char* p = &rgba[(y * width + x) * 4];
+        return {p[0], p[1], p[2]};
+    }
+};
+
+Picture readPNG(const std::filesystem::path& file) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    Picture picture;
+    if (!png_image_begin_read_from_file(&png, file.c_str())) return picture;
+    png.format = PNG_FORMAT_RGBA;
+    picture.rgba.resize(PNG_IMAGE_SIZE(png));
+    if (!png_image_finish_read(&png, nullptr, picture.rgba.data(), 0, nullptr)) return {};
+    picture.width = png.width;
+    picture.height = png.height;
+    return picture;
+}
+
+class Snapshots : public ::testing::Test {
+protected:
+    void SetUp() override { std::filesystem::create_directories(folder / "shots"); }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+    // Plays the steps after the server's start, in `folder`.
+    Outcome play(const std::string& steps) {
+        std::ofstream(folder / "ad.scenario") << "ad server\n" << steps;
+        return simulate("ad.scenario", folder);
+    }
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("rousa2-sim-snapshot-" + std::to_string(::getpid()));
+};
+
+// The ad in front as WebKit draws it, in a PNG of its size in points, at a
+// path from the working directory: each block of the creative in its colour
+// and its place.
+TEST_F(Snapshots, AreWhatTheAdShowsAsAPNGOfItsSize) {
+    Outcome run = play("in app: load banner \"colour-blocks-banner\"\nin app: snapshot shots/ad.png\n");
+    ASSERT_EQ(run.status, 0) << run.output;
+    Picture picture = readPNG(folder / "shots/ad.png");
+    ASSERT_EQ(picture.width, 320u);
+    ASSERT_EQ(picture.height, 50u);
+    struct Case {
+        unsigned x, y;
+        std::array<int, 3> rgb;
+    } const cases[] = {
+        {2, 2, {200, 30, 40}}, {80, 25, {200, 30, 40}},  {158, 47, {200, 30, 40}},  // the left half
+        {162, 2, {30, 90, 200}}, {317, 22, {30, 90, 200}},                          // the right half's top
+        {162, 27, {40, 160, 60}}, {317, 47, {40, 160, 60}},                         // and its bottom
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(picture.rgb(c.x, c.y)[i], c.rgb[i], 2);
+    }
+}
+
+TEST_F(Snapshots, WithoutAnAdOrWhereNoFileCanBeWrittenStopThePlay) {
+    std::filesystem::create_directories(folder / "taken.png");
+    struct Case {
+        std::string steps, last;
+    } const cases[] = {
+        {"in app: snapshot ad.png\n", "ad.scenario:2: no ad on the screen\n"},
+        {"in app: load banner \"colour-blocks-banner\"\nin app: snapshot taken.png\n",
+         "ad.scenario:3: cannot write " + (folder / "taken.png").string() + ": Is a directory\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.steps);
+        Outcome run = play(c.steps);
+        EXPECT_EQ(run.status, 1) << run.output;
+        ASSERT_GE(run.output.size(), c.last.size()) << run.output;
+        EXPECT_EQ(run.output.substr(run.output.size() - c.last.size()), c.last) << run.output;
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "ad.png"));
 }
 
 TEST(Simulator, HelpListsTheStepsAndTheirWords) {
