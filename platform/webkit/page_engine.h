@@ -66,7 +66,6 @@ struct LoadResult {
 
 class PageHost {
 public:
-    using LoadId = std::uint64_t;
     using TimerId = std::uint64_t;
     virtual ~PageHost() = default;
 
@@ -86,14 +85,6 @@ public:
     virtual void pageFinishedLoading() = 0;
     // The document could not load: the host reports the failure.
     virtual void pageFailedLoading(NSError* error) = 0;
-
-    // Loads a subresource (script, image, style) through URL loading: the host
-    // adds the user agent, the page's URL as main-document URL and "Referer",
-    // and answers `done` on the main run loop (never from inside this call).
-    // stopLoading, a new document and the web view going away cancel it
-    // unanswered.
-    virtual LoadId loadSubresource(NSURLRequest* request, std::function<void(const LoadResult&)> done) = 0;
-    virtual void cancelSubresource(LoadId load) = 0;
 
     // setTimeout / setInterval: `fire` runs on the main run loop after
     // `seconds` (0 or less: on the next turn), once; an interval schedules

@@ -84,7 +84,6 @@ UIWebView::~UIWebView() {
     RunLoop::main().cancelOwner(this);
     if (mainLoader_) mainLoader_->cancel();
     for (auto& [id, loader] : frameLoaders_) loader->cancel();
-    for (auto& [id, loader] : subresources_) loader->cancel();
     engine_.reset();
 }
 
@@ -238,8 +237,6 @@ void UIWebView::endDocumentWork(bool timers) {
     for (auto& [id, loader] : frameLoaders_) loader->cancel();
     frameLoaders_.clear();
     frameLoads_ = 0;
-    for (auto& [id, loader] : subresources_) loader->cancel();
-    subresources_.clear();
     if (timers) {
         RunLoop::main().cancelOwner(this, "timer");
         timers_.clear();
@@ -347,32 +344,6 @@ void UIWebView::endMain(std::function<void()> tell) {
         return;
     }
     tell();
-}
-
-webkit::PageHost::LoadId UIWebView::loadSubresource(NSURLRequest* request, std::function<void(const webkit::LoadResult&)> done) {
-    if (!request || !request->URL()) return 0;
-    Ref<NSURLRequest> prepared = prepare(request, false);
-    if (request_ && request_->URL()) {
-        const std::string& scheme = request_->URL()->scheme();
-        auto* r = as<NSMutableURLRequest>(prepared.get());
-        if ((scheme == "http" || scheme == "https") && !r->valueForHTTPHeaderField("Referer"))
-            r->setValueForHTTPHeaderField(request_->URL()->absoluteString(), "Referer");
-    }
-    LoadId id = nextId_++;
-    subresources_[id] = startLoad(prepared.get(), [this, id, done](const webkit::LoadResult& result) {
-        Ref<UIWebView> keep(this);
-        subresources_.erase(id);
-        if (done) done(result);
-    });
-    return id;
-}
-
-void UIWebView::cancelSubresource(LoadId load) {
-    auto it = subresources_.find(load);
-    if (it == subresources_.end()) return;
-    Ref<webkit::ResourceLoader> loader = it->second;
-    subresources_.erase(it);
-    loader->cancel();
 }
 
 webkit::PageHost::TimerId UIWebView::scheduleTimer(double seconds, std::function<void()> fire) {

@@ -87,8 +87,6 @@ public:
     bool navigate(const webkit::Navigation& navigation, std::function<void(const webkit::LoadResult&)> frameLoaded) override;
     void pageFinishedLoading() override;
     void pageFailedLoading(NSError* error) override;
-    LoadId loadSubresource(NSURLRequest* request, std::function<void(const webkit::LoadResult&)> done) override;
-    void cancelSubresource(LoadId load) override;
     TimerId scheduleTimer(double seconds, std::function<void()> fire) override;
     void cancelTimer(TimerId timer) override;
     std::string userAgent() const override;
@@ -130,7 +128,6 @@ private:
     int frameLoads_ = 0;
     Ref<webkit::ResourceLoader> mainLoader_;
     std::map<std::uint64_t, Ref<webkit::ResourceLoader>> frameLoaders_;
-    std::map<LoadId, Ref<webkit::ResourceLoader>> subresources_;
     std::map<TimerId, std::uint64_t> timers_;  // to the run loop's task
     std::uint64_t nextId_ = 1;
 };

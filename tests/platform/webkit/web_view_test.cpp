@@ -17,8 +17,6 @@ using webkit::PageScript;
 using webkit::ScriptedPages;
 using Script = ScriptedTransport::Script;
 
-std::string text(const Data& d) { return std::string(d.begin(), d.end()); }
-
 // Writes down every delegate call; refuses navigations whose URL begins with
 // one of `refused`.
 class WebDelegate : public NSObject {
@@ -210,43 +208,25 @@ TEST_F(WebViews, MainDocumentThroughTheTransport) {
     EXPECT_EQ(take(), (std::vector<std::string>{"should http://ads.test/page 5", "start", "fail -1016 http://ads.test/page"}));
 }
 
-// What a page engine asks of its web view.
-TEST_F(WebViews, HostLoadsSubresourcesAndRunsTimersForThePage) {
-    transport->answer("http://cdn.test/mraid.js", Script::body({"var mraid;"}));
+// What a page engine asks of its web view: timers on the main run loop,
+// which outlive stopLoading but not the page.
+TEST_F(WebViews, HostRunsTimersForThePage) {
     loadHTML("<p>ad</p>", "http://ads.test/ad");
     webkit::PageHost& host = *view;
     std::vector<std::string> heard;
-    auto record = [&heard](const char* what) {
-        return [&heard, what](const webkit::LoadResult& r) {
-            heard.push_back(std::string(what) + " " + (r.error ? "error" : text(r.body)));
-        };
-    };
-    host.loadSubresource(NSURLRequest::requestWithURL(url("http://cdn.test/mraid.js").get()).get(), record("script"));
-    EXPECT_TRUE(heard.empty()) << "never answered from inside the call";
     host.scheduleTimer(2, [&heard] { heard.push_back("timer"); });
     webkit::PageHost::TimerId cancelled = host.scheduleTimer(1, [&heard] { heard.push_back("cancelled timer"); });
     host.cancelTimer(cancelled);
     RunLoop::main().advance(1);
-    EXPECT_EQ(heard, (std::vector<std::string>{"script var mraid;"}));
-    ASSERT_EQ(transport->requests().size(), 1u);
-    NSURLRequest* script = transport->requests()[0].get();
-    EXPECT_EQ(*script->valueForHTTPHeaderField("Referer"), "http://ads.test/ad");
-    EXPECT_EQ(*script->valueForHTTPHeaderField("User-Agent"), webkit::userAgent());
-    EXPECT_EQ(script->mainDocumentURL()->absoluteString(), "http://ads.test/ad");
+    EXPECT_TRUE(heard.empty());
 
-    // Timers outlive stopLoading; a new document ends them and the old page's loads.
     sel::stopLoading(view.get());
     RunLoop::main().advance(1);
-    EXPECT_EQ(heard.back(), "timer");
-    Script slow = Script::body({"late"});
-    slow.delay = 5;
-    transport->answer("http://cdn.test/slow.js", slow);
-    host.loadSubresource(NSURLRequest::requestWithURL(url("http://cdn.test/slow.js").get()).get(), record("slow"));
+    EXPECT_EQ(heard, std::vector<std::string>{"timer"});
     host.scheduleTimer(3, [&heard] { heard.push_back("old page's timer"); });
     loadHTML("<p>next</p>", "http://ads.test/next");
     RunLoop::main().advance(10);
-    EXPECT_EQ(heard.back(), "timer");
-    EXPECT_EQ(transport->activeLoads(), 0u);
+    EXPECT_EQ(heard, std::vector<std::string>{"timer"});
 }
 
 TEST_F(WebViews, RefusedNavigationChangesNothing) {
