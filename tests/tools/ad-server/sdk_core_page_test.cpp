@@ -192,6 +192,23 @@ TEST_F(SdkCorePage, RequestIDsComeBackAsSent) {
     }
 }
 
+// Requests asked together each get their answer, in order: one navigation
+// set right after another would replace it before it is asked about.
+TEST_F(SdkCorePage, RequestsAskedTogetherAreEachAnswered) {
+    recorder->messages.clear();
+    std::string together;
+    for (int id = 1; id <= 5; ++id)
+        together += R"(KESTRA_buildAdURL({"slotname":"html-banner","request_id":")" + std::to_string(id) + "\"});";
+    EXPECT_FALSE(view->engine()->evaluateScript(together + "KESTRA_getSdkConstants();").error);
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return recorder->messages.size() >= 6; }, kBound)) << recorder->messages.size();
+    for (int id = 1; id <= 5; ++id) {
+        PageMessage message = parseMessage(recorder->messages[id - 1]);
+        EXPECT_EQ(message.name, "loadAdURL");
+        EXPECT_EQ(message.parameters["request_id"], std::to_string(id));
+    }
+    EXPECT_EQ(parseMessage(recorder->messages[5]).name, "loadSdkConstants");
+}
+
 TEST_F(SdkCorePage, ViewabilityReportsGoToTheServerAndChangesComeBack) {
     struct Step {
         const char* unit;
