@@ -61,6 +61,12 @@ void enableFeature(WebKitSettings* settings, const char* identifier) {
 // of itself and of the frames of its origin, tells the app when the earliest
 // falls due, and the app moves it on with __rousaClock.advance(ms). Frames of
 // another origin cannot reach it and keep real time.
+// Timers that fell due run for at most a few milliseconds of real time in
+// one go, the rest in tasks of their own (as a browser runs each timer as a
+// task), so that the app's scripts get their turn while busy timers catch up;
+// the page tells the app of its next timer once it has caught up. advance
+// answers "busy" while the page is catching up, or when its timers took more
+// real time than the page time they covered.
 constexpr const char* kClockScript = R"JS((function (startMs) {
   var post = function (m) { try { window.webkit.messageHandlers.rousa.postMessage(m); } catch (e) {} };
   var clock = null;
@@ -75,6 +81,10 @@ constexpr const char* kClockScript = R"JS((function (startMs) {
       clock.timers.forEach(function (t) { if (!best || t.at < best.at || (t.at === best.at && t.seq < best.seq)) best = t; });
       return best;
     };
+    // How far the app has moved the clock, and whether the timers up to there are still running.
+    clock.target = startMs;
+    clock.catchingUp = false;
+    var sliceMs = 8, realNow = performance.now.bind(performance), realSetTimeout = window.setTimeout.bind(window);
     clock.report = function () {
       var t = clock.earliest(), at = t ? t.at : -1;
       if (at !== clock.reported) { clock.reported = at; post('due ' + at); }
@@ -105,14 +115,26 @@ constexpr const char* kClockScript = R"JS((function (startMs) {
       if (clock.timers.delete(Number(id))) clock.report();
     };
     clock.advance = function (to) {
+      var from = clock.target, started = realNow();
+      if (to > clock.target) clock.target = to;
+      if (!clock.catchingUp) clock.run();
+      return clock.catchingUp || realNow() - started > Math.max(clock.target - from, sliceMs) ? 'busy' : '';
+    };
+    clock.run = function () {
+      var sliceEnd = realNow() + sliceMs;
       for (;;) {
         var t = clock.earliest();
-        if (!t || t.at > to) break;
+        if (!t || t.at > clock.target) break;
+        if (realNow() > sliceEnd) {
+          clock.catchingUp = true;
+          realSetTimeout(function () { clock.catchingUp = false; clock.run(); }, 0);
+          return;
+        }
         if (t.at > clock.now) clock.now = t.at;
         if (t.every) { t.at += t.every; t.seq = clock.next++; } else clock.timers.delete(t.id);
         run(t);
       }
-      if (to > clock.now) clock.now = to;
+      if (clock.target > clock.now) clock.now = clock.target;
       clock.report();
     };
     Object.defineProperty(window, '__rousaClock', { value: clock });
@@ -235,6 +257,7 @@ struct WebKitPageEngine::Impl {
     std::vector<std::string> announced;  // main-frame navigations the page announced
     int evaluating = 0;
     PageHost::TimerId clockTimer = 0;
+    std::shared_ptr<Answer> clockMove;  // the last move of the page's clock
 
     // What WebKit said while a wait was on, in order: each delivers or, if the
     // engine goes first, drops (answering a policy decision).
@@ -404,11 +427,15 @@ struct WebKitPageEngine::Impl {
     }
 
     // Moves the page's clock to the app's; with `wait`, until the page's
-    // timers that fell due have run.
+    // timers that fell due have run, unless the page is busy (its last move
+    // is unanswered or answered "busy"): a page whose timers cannot keep pace
+    // with its clock catches up in its own time while the app goes on.
     void pushClock(bool wait) {
         if (!clock::isVirtual() || !view) return;
-        auto answer = evaluate("window.__rousaClock && window.__rousaClock.advance(" + msText(nowMs()) + ")");
-        if (wait && !await(answer)) NSLog("WebKit: the page's timers did not answer within %d s", static_cast<int>(kEvaluationBound));
+        bool busy = clockMove && (!clockMove->done || clockMove->result.text == "busy");
+        clockMove = evaluate("window.__rousaClock ? window.__rousaClock.advance(" + msText(nowMs()) + ") : ''");
+        if (wait && !busy && !await(clockMove))
+            NSLog("WebKit: the page's timers did not answer within %d s", static_cast<int>(kEvaluationBound));
     }
 
     void scheduleClock(double dueMs) {
@@ -436,6 +463,7 @@ struct WebKitPageEngine::Impl {
         started = false;
         committed = false;
         announced.clear();
+        clockMove = nullptr;
         installScripts();
     }
 

@@ -24,6 +24,9 @@
 // - A web process that crashes, passes its memory limit, or leaves a trivial
 //   evaluation unanswered for 5 s while a load or an evaluation waits, is
 //   ended; a load under way then fails once, and the next load works.
+// - The app waits for a page's timers that fall due on the virtual clock,
+//   unless they cannot keep pace with it: then they catch up in the page's
+//   own time, a few milliseconds at a go, while the app and its scripts go on.
 // Main thread only.
 #pragma once
 

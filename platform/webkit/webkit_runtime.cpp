@@ -107,6 +107,8 @@ void useOwnStorage() {
     std::atexit(removeStorage);
 }
 
+unsigned memoryLimitMB = kWebProcessMemoryLimitMB;
+
 struct Runtime {
     GLibEventLoop loop;
     std::unique_ptr<LoopbackProxy> proxy;
@@ -138,7 +140,11 @@ struct Runtime {
         webkit_website_data_manager_set_tls_errors_policy(data, WEBKIT_TLS_ERRORS_POLICY_IGNORE);
 
         WebKitMemoryPressureSettings* memory = webkit_memory_pressure_settings_new();
-        webkit_memory_pressure_settings_set_memory_limit(memory, kWebProcessMemoryLimitMB);
+        webkit_memory_pressure_settings_set_memory_limit(memory, memoryLimitMB);
+        // WebKit only asks a process past its limit to free memory unless a
+        // kill threshold is set; it looks every 30 s unless told otherwise.
+        webkit_memory_pressure_settings_set_kill_threshold(memory, 1.0);
+        webkit_memory_pressure_settings_set_poll_interval(memory, 1.0);
         context = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data, "memory-pressure-settings",
                                                   memory, nullptr));
         webkit_memory_pressure_settings_free(memory);
@@ -154,6 +160,8 @@ Runtime& instance() {
 }
 
 }  // namespace
+
+void setWebProcessMemoryLimitMB(unsigned megabytes) { memoryLimitMB = megabytes; }
 
 WebKitWebContext* context() { return instance().context; }
 

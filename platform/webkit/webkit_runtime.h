@@ -25,4 +25,8 @@ LoopbackProxy* proxy();
 // Each web process is ended by WebKit past this many megabytes.
 inline constexpr unsigned kWebProcessMemoryLimitMB = 512;
 
+// Sets the limit for the web processes of this process, before its first web
+// view: a test of a page that passes it need not allocate half a gigabyte.
+void setWebProcessMemoryLimitMB(unsigned megabytes);
+
 }  // namespace platform::webkit::runtime
