@@ -84,7 +84,7 @@ constexpr const char* kClockScript = R"JS((function (startMs) {
     // How far the app has moved the clock, and whether the timers up to there are still running.
     clock.target = startMs;
     clock.catchingUp = false;
-    var sliceMs = 8, realNow = performance.now.bind(performance), realSetTimeout = window.setTimeout.bind(window);
+    var sliceMs = 8, realNow = performance.now.bind(performance);
     clock.report = function () {
       var t = clock.earliest(), at = t ? t.at : -1;
       if (at !== clock.reported) { clock.reported = at; post('due ' + at); }
@@ -127,7 +127,7 @@ constexpr const char* kClockScript = R"JS((function (startMs) {
         if (!t || t.at > clock.target) break;
         if (realNow() > sliceEnd) {
           clock.catchingUp = true;
-          realSetTimeout(function () { clock.catchingUp = false; clock.run(); }, 0);
+          clock.native(function () { clock.catchingUp = false; clock.run(); }, 0);
           return;
         }
         if (t.at > clock.now) clock.now = t.at;
