@@ -26,19 +26,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A copy of the shipped inventory that a test may add to, as the server reads
-// its folder at every request.
-fs::path inventoryFolder() { return fs::temp_directory_path() / ("rousa-hostile-inventory-" + std::to_string(::getpid())); }
-std::string inventoryCopy() {
-    fs::remove_all(inventoryFolder());
-    fs::copy(ROUSA_AD_SERVER_INVENTORY, inventoryFolder(), fs::copy_options::recursive);
-    return inventoryFolder().string();
-}
-
 class HostileServerLoopback : public testing::ScreenLoopbackTest {
 protected:
-    HostileServerLoopback() : ScreenLoopbackTest(480, inventoryCopy()) {}
-    ~HostileServerLoopback() override { fs::remove_all(inventoryFolder()); }
+    HostileServerLoopback() : ScreenLoopbackTest(480, testing::copyInventory()) {}
+    ~HostileServerLoopback() override { fs::remove_all(testing::inventoryCopyFolder()); }
 
     void SetUp() override {
         ScreenLoopbackTest::SetUp();
@@ -47,7 +38,7 @@ protected:
     }
 
     static void writeInventoryFile(const std::string& name, const std::string& text) {
-        std::ofstream(inventoryFolder() / name, std::ios::binary) << text;
+        std::ofstream(testing::inventoryCopyFolder() / name, std::ios::binary) << text;
     }
     void loadBanner(const char* adUnit) {
         placeBanner(adUnit, delegate.get());

@@ -41,17 +41,9 @@ constexpr double kLongestGap = 1.5;
 
 double secondsSince(RealClock::time_point start) { return std::chrono::duration<double>(RealClock::now() - start).count(); }
 
-// A copy of the shipped inventory that the tests add their creatives to.
-fs::path inventoryFolder() { return fs::temp_directory_path() / ("rousa-hostile-pages-" + std::to_string(::getpid())); }
-std::string inventoryCopy() {
-    fs::remove_all(inventoryFolder());
-    fs::copy(ROUSA_AD_SERVER_INVENTORY, inventoryFolder(), fs::copy_options::recursive);
-    return inventoryFolder().string();
-}
-
 // A 320x50 HTML banner of the inventory whose creative is `html`.
 void writeBanner(const std::string& adUnit, const std::string& html) {
-    std::ofstream(inventoryFolder() / (adUnit + ".ad"), std::ios::binary)
+    std::ofstream(testing::inventoryCopyFolder() / (adUnit + ".ad"), std::ios::binary)
         << "Content-Type: text/html; charset=utf-8\n"
            "X-Kestra-Ad-Size: 320x50\n"
            "X-Kestra-Tracking-Urls: @@BASE_URL@@/ping/imp?slotname=@@SLOTNAME@@\n"
@@ -104,8 +96,8 @@ private:
 // WebKit and the ad's web process are up before the hostile creative comes.
 class HostilePageLoopback : public testing::ScreenLoopbackTest {
 protected:
-    HostilePageLoopback() : ScreenLoopbackTest(480, inventoryCopy()) {}
-    ~HostilePageLoopback() override { fs::remove_all(inventoryFolder()); }
+    HostilePageLoopback() : ScreenLoopbackTest(480, testing::copyInventory()) {}
+    ~HostilePageLoopback() override { fs::remove_all(testing::inventoryCopyFolder()); }
 
     void SetUp() override {
         ScreenLoopbackTest::SetUp();

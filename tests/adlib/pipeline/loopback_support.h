@@ -5,9 +5,11 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,6 +29,17 @@ namespace adlib::testing {
 
 // A publisher's delegate of both public ads: every callback it hears, by
 // name, the failures' codes, and whether all of them came on the main thread.
+// A copy of the shipped inventory that a test may add to (the server reads its
+// folder at every request), one for each test process.
+inline std::filesystem::path inventoryCopyFolder() {
+    return std::filesystem::temp_directory_path() / ("rousa-inventory-" + std::to_string(::getpid()));
+}
+inline std::string copyInventory() {
+    std::filesystem::remove_all(inventoryCopyFolder());
+    std::filesystem::copy(ROUSA_AD_SERVER_INVENTORY, inventoryCopyFolder(), std::filesystem::copy_options::recursive);
+    return inventoryCopyFolder().string();
+}
+
 // How long a loopback test waits for what it expects, in real seconds:
 // generous, for WebKit's processes on a loaded machine; passing tests never
 // wait that long.
