@@ -107,7 +107,7 @@ public:
     // null: "about:blank"), and runs it. The load ends with the host's
     // pageFinishedLoading or pageFailedLoading, which may come from inside
     // this call or later. The host has cancelled the previous document's
-    // timers and subresource loads before it calls this.
+    // timers and frame loads before it calls this.
     virtual void loadDocument(const std::string& html, NSURL* baseURL) = 0;
 
     // Runs `script` in the page now and answers its result.

@@ -110,7 +110,7 @@ private:
     void adoptMain(Ref<NSURLRequest> request);
     void endMain(std::function<void()> tell);
     void deliverDocument(const std::string& html, NSURL* url);
-    // Ends what the current document has going: frames, subresources, timers.
+    // Ends what the current document has going: its frames and its timers.
     void endDocumentWork(bool timers);
     void tellStart();
     void tellFinish();
