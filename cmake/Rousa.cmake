@@ -28,7 +28,7 @@ endfunction()
 
 # Test sources that start threads, or include the loopback fixture or the
 # WebKit pages that do: they also run in the ThreadSanitizer build.
-set(ROUSA_THREAD_PATTERN "std::j?thread|std::async|dispatch_queue_create|dispatch_get_global_queue|runUntil|loopback_support\\.h|rendered_page_support\\.h")
+set(ROUSA_THREAD_PATTERN "std::j?thread|std::async|dispatch_queue_create|dispatch_get_global_queue|runUntil|loopback_support\\.h|rendered_page_support\\.h|webkit_fixture\\.h")
 
 # rousa_tests(LIBS ... [THREADS])
 # Every *_test.cpp in the calling folder becomes one test executable; CTest runs

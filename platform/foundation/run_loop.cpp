@@ -112,8 +112,11 @@ kern_return_t mach_timebase_info(mach_timebase_info_data_t* info) {
 namespace {
 // How deep the calling thread is in tasks of the loop.
 thread_local int taskDepth = 0;
+// The main thread's turns; a task run nested in another is part of its turn.
+std::atomic<std::uint64_t> turnCount{0};
 
 void runTask(RunLoop::Task& task) {
+    if (taskDepth == 0) turnCount.fetch_add(1, std::memory_order_relaxed);
     ++taskDepth;
     struct Leave {
         ~Leave() { --taskDepth; }
@@ -224,7 +227,10 @@ bool RunLoop::nextDue(Date* when) const {
 void RunLoop::advanceTo(Date when) { advanceToNanos(clock::toNanos(when)); }
 
 void RunLoop::dispatchExternal() {
-    if (ExternalEventLoop* external = impl_->external; external && isMainThread()) external->dispatchReady();
+    if (ExternalEventLoop* external = impl_->external; external && isMainThread()) {
+        if (taskDepth == 0) turnCount.fetch_add(1, std::memory_order_relaxed);
+        external->dispatchReady();
+    }
 }
 
 bool RunLoop::waitExternally(std::chrono::nanoseconds limit) {
@@ -320,6 +326,8 @@ void RunLoop::stop() {
 bool RunLoop::isMainThread() const { return std::this_thread::get_id() == impl_->mainThread.load(); }
 
 bool RunLoop::isRunningTask() const { return taskDepth > 0; }
+
+std::uint64_t RunLoop::turns() const { return turnCount.load(std::memory_order_relaxed); }
 
 void RunLoop::adoptCurrentThread() { impl_->mainThread = std::this_thread::get_id(); }
 

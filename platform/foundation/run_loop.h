@@ -97,6 +97,10 @@ public:
     bool isMainThread() const;
     // Whether the calling thread is running one of the loop's tasks now.
     bool isRunningTask() const;
+    // How many turns the loop has begun: each task it runs, and each dispatch
+    // of the external loop's ready events, is one (what runs nested in it is
+    // not). Main thread only.
+    std::uint64_t turns() const;
     // Makes the calling thread the main thread (boot does this).
     void adoptCurrentThread();
     // Drives `loop` from now on (null: none); it must outlive its use.

@@ -7,17 +7,57 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/network/request.h"
 #include "platform/webkit/resource_loader.h"
+#include "platform/webkit/web_processes.h"
 
 namespace platform::webkit {
 namespace {
 
 constexpr std::size_t kMaxHead = 64 * 1024;
+// A request body past the platform's cap is refused before it is read.
+constexpr std::size_t kMaxBody = kURLLoadingMaximumBodyLength;
+// Connections kept at once: past it, the longest idle one goes.
+constexpr std::size_t kMaxConnections = 128;
+double idleTimeout = LoopbackProxy::kIdleTimeout;
+
+// The socket inode of the TCP connection from 127.0.0.1:`from` to
+// 127.0.0.1:`to`, as /proc/net/tcp lists it; 0 if none.
+unsigned long socketInode(std::uint16_t from, std::uint16_t to) {
+    std::ifstream table("/proc/net/tcp");
+    std::string line;
+    std::getline(table, line);  // the column names
+    while (std::getline(table, line)) {
+        unsigned localAddress = 0, localPort = 0, remoteAddress = 0, remotePort = 0;
+        unsigned long inode = 0;
+        if (std::sscanf(line.c_str(), " %*d: %8X:%4X %8X:%4X %*X %*X:%*X %*X:%*X %*X %*u %*u %lu", &localAddress, &localPort,
+                        &remoteAddress, &remotePort, &inode) != 5)
+            continue;
+        if (localPort == from && remotePort == to) return inode;
+    }
+    return 0;
+}
+
+bool holdsSocket(pid_t pid, const std::string& link) {
+    std::error_code error;
+    std::string folder = "/proc/" + std::to_string(pid) + "/fd";
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        std::error_code ignored;
+        if (std::filesystem::read_symlink(entry.path(), ignored).string() == link) return true;
+    }
+    return false;
+}
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() &&
@@ -83,9 +123,13 @@ std::string withoutFragment(const std::string& url) { return url.substr(0, url.f
 struct ParsedRequest {
     std::string method, target;
     std::vector<std::pair<std::string, std::string>> headers;
-    std::string body;
+    Data body;
+    std::size_t bodyLeft = 0;  // still to read
     bool close = false;
+    LoopbackProxy::Ticket ticket = 0;  // the app's own load, which the web view marked
 };
+
+using SteadyClock = std::chrono::steady_clock;
 
 }  // namespace
 
@@ -106,9 +150,59 @@ struct LoopbackProxy::Impl {
     std::vector<Expected> expected;
     Ticket lastTicket = 0;
 
-    Ref<NSURLRequest> takeExpected(const std::string& url) {
-        auto it = std::find_if(expected.begin(), expected.end(), [&](const Expected& e) { return e.url == withoutFragment(url); });
+    // The app's request for `url`, made by the web view whose load carries `ticket`.
+    Ref<NSURLRequest> takeExpected(Ticket ticket, const std::string& url) {
+        auto it = std::find_if(expected.begin(), expected.end(),
+                               [&](const Expected& e) { return e.ticket == ticket && e.url == withoutFragment(url); });
         return it == expected.end() ? Ref<NSURLRequest>() : it->request;
+    }
+
+    // Processes of ours that connected before: the network process, as a rule.
+    std::vector<pid_t> knownClients;
+
+    // Only the app's own WebKit may load through the proxy: the connection's
+    // other end must be held by one of this process's descendants.
+    bool fromOurWebKit(GSocketConnection* socket) {
+        GSocketAddress* remote = g_socket_connection_get_remote_address(socket, nullptr);
+        if (!remote) return false;
+        auto peerPort = g_inet_socket_address_get_port(G_INET_SOCKET_ADDRESS(remote));
+        g_object_unref(remote);
+        unsigned long inode = socketInode(peerPort, port);
+        if (!inode) return false;
+        std::string link = "socket:[" + std::to_string(inode) + "]";
+        // A known pid is asked again whether it is still ours: pids are reused.
+        for (pid_t pid : knownClients)
+            if (holdsSocket(pid, link)) return isDescendant(pid);
+        for (pid_t pid : descendantProcesses()) {
+            if (std::find(knownClients.begin(), knownClients.end(), pid) != knownClients.end() || !holdsSocket(pid, link)) continue;
+            knownClients.push_back(pid);
+            return true;
+        }
+        return false;
+    }
+
+    // Ends the connections idle past the time-out (a half-sent request too).
+    guint sweeper = 0;
+    static gboolean onSweep(gpointer data) {
+        auto* impl = static_cast<Impl*>(data);
+        auto now = SteadyClock::now();
+        std::vector<std::shared_ptr<Connection>> idle;
+        for (auto& [raw, connection] : impl->connections)
+            if (connection->idleSince(now) > idleTimeout) idle.push_back(connection);
+        for (auto& connection : idle) connection->close();
+        return G_SOURCE_CONTINUE;
+    }
+
+    // Makes room for one more connection: the one idle longest goes.
+    bool makeRoom() {
+        if (connections.size() < kMaxConnections) return true;
+        auto now = SteadyClock::now();
+        std::shared_ptr<Connection> longest;
+        for (auto& [raw, connection] : connections)
+            if (connection->idleSince(now) > 0 && (!longest || connection->idleSince(now) > longest->idleSince(now))) longest = connection;
+        if (!longest) return false;
+        longest->close();
+        return true;
     }
 
     struct Connection : std::enable_shared_from_this<Connection> {
@@ -118,12 +212,20 @@ struct LoopbackProxy::Impl {
         bool upgrading = false;       // between a CONNECT and the end of its TLS handshake
         GCancellable* cancellable = g_cancellable_new();
         char buffer[16384];
-        std::string input;
+        std::string input;                    // read, not yet taken
+        std::optional<ParsedRequest> pending;  // whose body is being read
         std::string output;
-        bool busy = false;   // a request is being answered
+        bool busy = false;  // a request is being answered: nothing more is read meanwhile
+        bool reading = false;
         bool closeAfter = false;
         bool closed = false;
+        SteadyClock::time_point lastActive = SteadyClock::now();
         Ref<ResourceLoader> loader;
+
+        // Seconds without a byte either way while nothing is being answered; 0 while busy.
+        double idleSince(SteadyClock::time_point now) const {
+            return busy || upgrading ? 0 : std::chrono::duration<double>(now - lastActive).count();
+        }
 
         ~Connection() {
             g_object_unref(cancellable);
@@ -139,7 +241,10 @@ struct LoopbackProxy::Impl {
             return self;
         }
 
+        // Reads on unless a request is being answered or the tunnel is being set up.
         void read() {
+            if (closed || busy || upgrading || reading) return;
+            reading = true;
             GInputStream* in = g_io_stream_get_input_stream(stream);
             g_input_stream_read_async(in, buffer, sizeof buffer, G_PRIORITY_DEFAULT, cancellable, &Connection::onRead, hold());
         }
@@ -147,23 +252,59 @@ struct LoopbackProxy::Impl {
         static void onRead(GObject* source, GAsyncResult* result, gpointer data) {
             std::shared_ptr<Connection> self = release(data);
             gssize n = g_input_stream_read_finish(G_INPUT_STREAM(source), result, nullptr);
+            self->reading = false;
             if (self->closed) return;
             if (n <= 0) {
                 self->close();
                 return;
             }
-            self->input.append(self->buffer, static_cast<std::size_t>(n));
+            self->lastActive = SteadyClock::now();
+            // A body's bytes go straight to the request's body: one copy.
+            if (self->pending && self->input.empty()) {
+                std::size_t take = std::min(self->pending->bodyLeft, static_cast<std::size_t>(n));
+                self->pending->body.insert(self->pending->body.end(), self->buffer, self->buffer + take);
+                self->pending->bodyLeft -= take;
+                self->input.append(self->buffer + take, static_cast<std::size_t>(n) - take);
+            } else {
+                self->input.append(self->buffer, static_cast<std::size_t>(n));
+            }
             self->next();
-            if (!self->closed && !self->upgrading) self->read();
+            self->read();
         }
 
         // Takes the next whole request from the input, when nothing is being answered.
         void next() {
-            if (busy || closed) return;
+            while (!busy && !closed) {
+                if (!pending && !takeHead()) return;
+                if (closed || busy) return;
+                std::size_t take = std::min(pending->bodyLeft, input.size());
+                pending->body.insert(pending->body.end(), input.begin(), input.begin() + static_cast<std::ptrdiff_t>(take));
+                input.erase(0, take);
+                pending->bodyLeft -= take;
+                if (pending->bodyLeft > 0) return;
+                ParsedRequest request = std::move(*pending);
+                pending.reset();
+                if (request.method == "CONNECT") {
+                    tunnel(request.target);
+                    return;
+                }
+                busy = true;
+                closeAfter = request.close;
+                std::weak_ptr<Connection> weak = weak_from_this();
+                // Started on the run loop's turn, never inside a GLib dispatch.
+                RunLoop::main().post([weak, request = std::move(request)]() mutable {
+                    if (auto self = weak.lock(); self && !self->closed) self->load(std::move(request));
+                });
+            }
+        }
+
+        // Parses a whole head from the input into `pending`; false while the
+        // head is incomplete, or when the connection was refused or closed.
+        bool takeHead() {
             std::size_t headEnd = input.find("\r\n\r\n");
             if (headEnd == std::string::npos) {
                 if (input.size() > kMaxHead) close();
-                return;
+                return false;
             }
             ParsedRequest request;
             std::string_view head(input.data(), headEnd);
@@ -172,11 +313,11 @@ struct LoopbackProxy::Impl {
             std::size_t a = line.find(' '), b = line.rfind(' ');
             if (a == std::string_view::npos || b <= a) {
                 close();
-                return;
+                return false;
             }
             request.method = std::string(line.substr(0, a));
             request.target = std::string(line.substr(a + 1, b - a - 1));
-            std::size_t length = 0;
+            unsigned long long length = 0;
             for (std::size_t pos = lineEnd; pos != std::string_view::npos && pos < head.size();) {
                 std::size_t start = pos + 2;
                 std::size_t end = head.find("\r\n", start);
@@ -185,29 +326,41 @@ struct LoopbackProxy::Impl {
                 std::size_t colon = field.find(':');
                 if (colon == std::string_view::npos) continue;
                 std::string name = trim(field.substr(0, colon)), value = trim(field.substr(colon + 1));
-                if (equalsIgnoringCase(name, "Content-Length")) length = std::strtoull(value.c_str(), nullptr, 10);
+                if (equalsIgnoringCase(name, "Content-Length")) {
+                    errno = 0;
+                    char* end = nullptr;
+                    length = std::strtoull(value.c_str(), &end, 10);
+                    if (errno || value.empty() || *end || value[0] == '-') length = ~0ULL;
+                }
                 if ((equalsIgnoringCase(name, "Connection") || equalsIgnoringCase(name, "Proxy-Connection")) &&
                     equalsIgnoringCase(value, "close"))
                     request.close = true;
+                if (equalsIgnoringCase(name, kLoadField)) {
+                    request.ticket = std::strtoull(value.c_str(), nullptr, 10);
+                    continue;
+                }
                 request.headers.emplace_back(std::move(name), std::move(value));
             }
-            if (input.size() < headEnd + 4 + length) return;
-            request.body = input.substr(headEnd + 4, length);
-            input.erase(0, headEnd + 4 + length);
-            if (request.method == "CONNECT") {
-                tunnel(request.target);
-                return;
+            input.erase(0, headEnd + 4);
+            if (length > kMaxBody) {
+                refuse("413 Content Too Large");
+                return false;
             }
-            busy = true;
-            closeAfter = request.close;
-            std::weak_ptr<Connection> weak = weak_from_this();
-            // Started on the run loop's turn, never inside a GLib dispatch.
-            RunLoop::main().post([weak, request = std::move(request)] {
-                if (auto self = weak.lock(); self && !self->closed) self->load(request);
-            });
+            request.bodyLeft = static_cast<std::size_t>(length);
+            request.body.reserve(request.bodyLeft);
+            pending = std::move(request);
+            return true;
         }
 
-        void load(const ParsedRequest& parsed) {
+        // Answers `status` with no body and ends the connection.
+        void refuse(const std::string& status) {
+            busy = true;
+            closeAfter = true;
+            output = "HTTP/1.1 " + status + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+            write();
+        }
+
+        void load(ParsedRequest parsed) {
             Ref<NSURL> url;
             if (!origin.empty() && parsed.target.rfind("/", 0) == 0) url = NSURL::URLWithString(origin + parsed.target);
             else if (origin.empty() && parsed.target.rfind("http://", 0) == 0) url = NSURL::URLWithString(parsed.target);
@@ -216,7 +369,7 @@ struct LoopbackProxy::Impl {
                 return;
             }
             Ref<NSURLRequest> request;
-            if (Ref<NSURLRequest> own = proxy->takeExpected(url->absoluteString())) {
+            if (Ref<NSURLRequest> own = proxy->takeExpected(parsed.ticket, url->absoluteString())) {
                 // The app's request (its URL as sent, without the fragment),
                 // with what WebKit adds that it does not say.
                 request = own->mutableCopy();
@@ -230,7 +383,7 @@ struct LoopbackProxy::Impl {
                 r->setHTTPMethod(parsed.method);
                 for (const auto& [name, value] : parsed.headers)
                     if (!isHopField(name)) r->setValueForHTTPHeaderField(value, name);
-                if (!parsed.body.empty()) r->setHTTPBody(Data(parsed.body.begin(), parsed.body.end()));
+                if (!parsed.body.empty()) r->setHTTPBody(std::move(parsed.body));
             }
             std::weak_ptr<Connection> weak = weak_from_this();
             loader = ResourceLoader::start(
@@ -254,6 +407,11 @@ struct LoopbackProxy::Impl {
                 return;
             }
             std::string head;
+            if (auto* http = as<NSHTTPURLResponse>(result.response.get()); http && redirectsOffTheWeb(http)) {
+                // WebKit would follow it into the device's files.
+                refuse("502 Bad Gateway");
+                return;
+            }
             if (auto* http = as<NSHTTPURLResponse>(result.response.get())) {
                 head = "HTTP/1.1 " + std::to_string(http->statusCode()) + " " +
                        NSHTTPURLResponse::localizedStringForStatusCode(http->statusCode()) + "\r\n";
@@ -272,7 +430,26 @@ struct LoopbackProxy::Impl {
             write();
         }
 
+        // A redirect to anything but http(s): file:, data:, a custom scheme.
+        static bool redirectsOffTheWeb(NSHTTPURLResponse* response) {
+            long long status = response->statusCode();
+            if (status < 300 || status > 399) return false;
+            Value location = response->allHeaderFields()["Location"];
+            if (!location.isString()) {
+                for (const auto& [name, value] : response->allHeaderFields().dictionary())
+                    if (equalsIgnoringCase(name, "Location")) location = value;
+            }
+            if (!location.isString()) return false;
+            std::string target = location.string();
+            std::size_t colon = target.find(':');
+            std::size_t slash = target.find('/');
+            if (colon == std::string::npos || (slash != std::string::npos && slash < colon)) return false;  // relative
+            std::string scheme = target.substr(0, colon);
+            return !equalsIgnoringCase(scheme, "http") && !equalsIgnoringCase(scheme, "https");
+        }
+
         void write() {
+            lastActive = SteadyClock::now();
             GOutputStream* out = g_io_stream_get_output_stream(stream);
             g_output_stream_write_all_async(out, output.data(), output.size(), G_PRIORITY_DEFAULT, cancellable, &Connection::onWritten, hold());
         }
@@ -315,6 +492,7 @@ struct LoopbackProxy::Impl {
             }
             self->upgrading = false;
             self->busy = false;
+            self->lastActive = SteadyClock::now();
             self->read();
         }
 
@@ -328,11 +506,13 @@ struct LoopbackProxy::Impl {
                 return;
             }
             self->busy = false;
+            self->lastActive = SteadyClock::now();
             if (!ok || self->closeAfter) {
                 self->close();
                 return;
             }
             self->next();
+            self->read();
         }
 
         void close() {
@@ -348,6 +528,15 @@ struct LoopbackProxy::Impl {
 
     static gboolean onIncoming(GSocketService*, GSocketConnection* socket, GObject*, gpointer data) {
         auto* impl = static_cast<Impl*>(data);
+        if (!impl->fromOurWebKit(socket)) {
+            NSLog("WebKit: the loopback proxy refused a connection from outside the app's WebKit");
+            g_io_stream_close(G_IO_STREAM(socket), nullptr, nullptr);
+            return TRUE;
+        }
+        if (!impl->makeRoom()) {
+            g_io_stream_close(G_IO_STREAM(socket), nullptr, nullptr);
+            return TRUE;
+        }
         auto connection = std::make_shared<Connection>();
         connection->proxy = impl;
         connection->stream = G_IO_STREAM(g_object_ref(socket));
@@ -370,6 +559,7 @@ LoopbackProxy::LoopbackProxy() : impl_(std::make_unique<Impl>()) {
         g_object_unref(effective);
         g_signal_connect(impl_->service, "incoming", G_CALLBACK(&Impl::onIncoming), impl_.get());
         g_socket_service_start(impl_->service);
+        impl_->sweeper = g_timeout_add_seconds(1, &Impl::onSweep, impl_.get());
     } else {
         NSLog("WebKit: the loopback proxy cannot listen: %@", std::string(error->message));
         g_error_free(error);
@@ -379,6 +569,7 @@ LoopbackProxy::LoopbackProxy() : impl_(std::make_unique<Impl>()) {
 }
 
 LoopbackProxy::~LoopbackProxy() {
+    if (impl_->sweeper) g_source_remove(impl_->sweeper);
     g_socket_service_stop(impl_->service);
     g_socket_listener_close(G_SOCKET_LISTENER(impl_->service));
     g_signal_handlers_disconnect_by_data(impl_->service, impl_.get());
@@ -389,6 +580,10 @@ LoopbackProxy::~LoopbackProxy() {
 }
 
 std::uint16_t LoopbackProxy::port() const { return impl_->port; }
+
+void LoopbackProxy::setIdleTimeout(double seconds) { idleTimeout = seconds; }
+
+std::size_t LoopbackProxy::connectionCount() const { return impl_->connections.size(); }
 
 LoopbackProxy::Ticket LoopbackProxy::expect(NSURLRequest* request) {
     if (!request || !request->URL()) return 0;

@@ -14,8 +14,17 @@
 // "https" arrives as CONNECT: the proxy ends the tunnel itself with a
 // self-signed certificate of the process (WebKit is set to ignore TLS
 // errors) and loads the requests inside it as https URLs.
+//
+// Only the app's own WebKit may use it: a connection whose other end no
+// descendant of this process holds is refused. A request body past the
+// platform's cap is refused (413) before it is read, and a body is copied
+// once on its way; nothing more is read from a connection while its request
+// is answered; a connection idle (or stuck in a request) past the time-out
+// ends, and at most 128 are kept. A redirect to anything but http(s) is
+// answered 502, so a page cannot be sent into the device's files.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -34,12 +43,21 @@ public:
 
     // The port it listens on; 0 when it could not listen.
     std::uint16_t port() const;
+    // Connections open now.
+    std::size_t connectionCount() const;
 
-    // WebKit is handed only the URL of a page the app loads, so requests for
-    // that URL (fragment aside) are loaded as `request` itself: its method,
-    // body, fields, cache policy and time-out, until forget(ticket), which
-    // the page's load calls once its document has come or failed.
+    // Real seconds a connection may stay idle; a test may lower it.
+    static constexpr double kIdleTimeout = 30;
+    static void setIdleTimeout(double seconds);
+
+    // WebKit is handed only the URL of a page the app loads, so the request
+    // for that URL (fragment aside) that carries the ticket in the field
+    // kLoadField, which the web view that made it adds, is loaded as
+    // `request` itself: its method, body, fields, cache policy and time-out,
+    // until forget(ticket), which the page's load calls once its document
+    // has come or failed. The field itself goes no further.
     using Ticket = std::uint64_t;
+    static constexpr const char* kLoadField = "X-Rousa-Load";
     Ticket expect(NSURLRequest* request);
     void forget(Ticket ticket);
 

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdio>
 #include <deque>
+#include <map>
+#include <optional>
 
 #include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
@@ -16,6 +18,7 @@
 #include "platform/uikit/alert_sheets.h"
 #include "platform/uikit/control_selectors.h"
 #include "platform/webkit/loopback_proxy.h"
+#include "platform/webkit/web_processes.h"
 #include "platform/webkit/webkit_runtime.h"
 
 namespace platform::webkit {
@@ -25,25 +28,48 @@ using Clock = std::chrono::steady_clock;
 
 constexpr double kEvaluationBound = 2.0;    // real seconds a page has to answer a script
 constexpr double kStartBound = 60.0;        // for a web process still starting
-constexpr double kUnresponsiveAfter = 5.0;  // a trivial script unanswered this long: hung
+// A trivial script left unanswered while a web process burns this much of
+// its own CPU time: the page is hung. A page that is merely slow on a busy
+// machine gets little CPU, and is not ended.
+constexpr double kHungCPUSeconds = 5.0;
+constexpr double kHungBackstop = 60.0;  // real seconds: a page that neither answers nor runs
 constexpr guint kWatchInterval = 250;       // ms
 constexpr int kMaxSide = 4096;
+constexpr std::size_t kMaxAnnounced = 64;  // main-frame navigations announced and not yet asked about
 
-// In every frame at document start: the main frame tells the app of each of
-// its navigations before WebKit asks about it, which is how the app knows a
-// navigation is the main frame's (with the page's frame count for the
-// navigations it does not announce).
-// It listens through the Navigation API, which is then taken out of the
-// page's sight: the device's web view has none.
+// The script world of the app's own scripts: page scripts cannot reach it,
+// so what its scripts say can be trusted, and only they may post to the
+// "rousa" handler.
+constexpr const char* kAppWorld = "rousa";
+
+// In every frame at document start, in the app's world: the main frame tells
+// the app of each of its navigations before WebKit asks about it, which is
+// how the app knows a navigation is the main frame's (with the page's frame
+// count for the navigations it does not announce), and of each link it
+// follows into another window. A frame's script says nothing.
+// It listens through the Navigation API, which the page itself does not see
+// (kHideNavigationScript): the device's web view has none.
 constexpr const char* kFrameScript = R"JS((function () {
   var post = function (m) { try { window.webkit.messageHandlers.rousa.postMessage(m); } catch (e) {} };
-  var navigation = window.navigation;
-  try { delete window.navigation; } catch (e) {}
   var top = false;
   try { top = window.top === window; } catch (e) {}
-  if (top && navigation && navigation.addEventListener)
+  if (!top) return;
+  var navigation = window.navigation;
+  if (navigation && navigation.addEventListener)
     navigation.addEventListener('navigate', function (e) { post('nav ' + e.destination.url); });
+  window.addEventListener('click', function (e) {
+    for (var n = e.target; n && n !== document; n = n.parentNode) {
+      if (n.localName === 'a' && n.href) {
+        var target = (n.getAttribute('target') || '').toLowerCase();
+        if (target && target !== '_self' && target !== '_top' && target !== '_parent') post('nav ' + n.href);
+        return;
+      }
+    }
+  }, true);
 })();)JS";
+
+// In every frame of the page's world.
+constexpr const char* kHideNavigationScript = "try { delete window.navigation; } catch (e) {}";
 
 // Turns on one of WebKit's features by its identifier.
 void enableFeature(WebKitSettings* settings, const char* identifier) {
@@ -68,7 +94,7 @@ void enableFeature(WebKitSettings* settings, const char* identifier) {
 // answers "busy" while the page is catching up, or when its timers took more
 // real time than the page time they covered.
 constexpr const char* kClockScript = R"JS((function (startMs) {
-  var post = function (m) { try { window.webkit.messageHandlers.rousa.postMessage(m); } catch (e) {} };
+  var post = function (m) { try { window.webkit.messageHandlers.rousaClock.postMessage(m); } catch (e) {} };
   var clock = null;
   try { if (window.top !== window) clock = window.top.__rousaClock || null; } catch (e) { clock = null; }
   if (!clock) {
@@ -182,6 +208,16 @@ std::shared_ptr<T> release(gpointer data) {
     return p;
 }
 
+// Whether a response asks to be saved rather than shown.
+bool isAttachment(WebKitURIResponse* response) {
+    SoupMessageHeaders* headers = response ? webkit_uri_response_get_http_headers(response) : nullptr;
+    const char* disposition = headers ? soup_message_headers_get_one(headers, "Content-Disposition") : nullptr;
+    if (!disposition) return false;
+    std::string_view value = disposition;
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+    return value.size() >= 10 && g_ascii_strncasecmp(value.data(), "attachment", 10) == 0;
+}
+
 // The platform's text of a script's value: strings as they are, numbers and
 // booleans as JavaScript prints them, anything else "".
 std::string resultText(JSCValue* value) {
@@ -213,8 +249,31 @@ struct Process {
     bool responsive = false;  // it answered a script, or a load committed
     unsigned generation = 0;  // one more each time it is ended
     bool probing = false;
+    // A script went unanswered at its bound: until the process answers again
+    // or is ended, later scripts answer "" at once instead of waiting too.
+    bool unanswered = false;
     Clock::time_point probeSent;
+    // The CPU time of each of the app's web processes when the probe was
+    // first seen unanswered: what they burn from then on counts.
+    std::optional<std::map<pid_t, double>> cpuAtProbe;
 };
+
+// The most CPU time any one of the app's web processes burned since `before`
+// (a process not in it, since it started).
+double mostCPUBurnedSince(const std::map<pid_t, double>& before) {
+    double most = 0;
+    for (const WebProcessInfo& p : webProcesses()) {
+        auto it = before.find(p.pid);
+        most = std::max(most, p.cpuSeconds - (it == before.end() ? 0.0 : it->second));
+    }
+    return most;
+}
+
+std::map<pid_t, double> cpuByProcess() {
+    std::map<pid_t, double> cpu;
+    for (const WebProcessInfo& p : webProcesses()) cpu[p.pid] = p.cpuSeconds;
+    return cpu;
+}
 
 struct Answer {
     bool done = false;
@@ -227,7 +286,24 @@ struct Answer {
 
 // How many evaluations or snapshots wait now, in every engine of the process:
 // while one does, every engine holds what WebKit tells it.
-int waits = 0;
+int waitsNow = 0;
+
+// What the engines' waits on running pages have cost the app.
+WebKitPageEngine::Waits waited;
+std::uint64_t waitedTurn = 0;
+double waitedInTurn = 0;
+
+void countWait(Clock::duration spent) {
+    double seconds = std::chrono::duration<double>(spent).count();
+    std::uint64_t turn = RunLoop::main().turns();
+    if (turn != waitedTurn) {
+        waitedTurn = turn;
+        waitedInTurn = 0;
+    }
+    waitedInTurn += seconds;
+    waited.total += seconds;
+    waited.longestTurn = std::max(waited.longestTurn, waitedInTurn);
+}
 
 Ref<NSError> webProcessEndedError(const std::string& url) {
     return NSError::errorWithDomain("WebKitErrorDomain", 300,
@@ -276,12 +352,15 @@ struct WebKitPageEngine::Impl {
         if (!context) return;
         content = webkit_user_content_manager_new();
         g_signal_connect(content, "script-message-received::rousa", G_CALLBACK(&Impl::onMessage), this);
-        webkit_user_content_manager_register_script_message_handler(content, "rousa");
+        webkit_user_content_manager_register_script_message_handler_in_world(content, "rousa", kAppWorld);
+        g_signal_connect(content, "script-message-received::rousaClock", G_CALLBACK(&Impl::onClockMessage), this);
+        webkit_user_content_manager_register_script_message_handler(content, "rousaClock");
         WebKitSettings* settings = webkit_settings_new();
         webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
         webkit_settings_set_user_agent(settings, host.userAgent().c_str());
         webkit_settings_set_enable_page_cache(settings, FALSE);
-        webkit_settings_set_javascript_can_open_windows_automatically(settings, TRUE);
+        // As on a device: a page opens no window of its own accord.
+        webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
         enableFeature(settings, "NavigationAPI");
         view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", settings,
                                             "user-content-manager", content, nullptr));
@@ -311,7 +390,8 @@ struct WebKitPageEngine::Impl {
         if (view) g_signal_handlers_disconnect_by_data(view, this);
         if (content) {
             g_signal_handlers_disconnect_by_data(content, this);
-            webkit_user_content_manager_unregister_script_message_handler(content, "rousa");
+            webkit_user_content_manager_unregister_script_message_handler_in_world(content, "rousa", kAppWorld);
+            webkit_user_content_manager_unregister_script_message_handler(content, "rousaClock");
         }
         if (window) gtk_widget_destroy(window);
         if (content) g_object_unref(content);
@@ -320,17 +400,21 @@ struct WebKitPageEngine::Impl {
     // The scripts of the next documents; the clock's starts at the clock's now.
     void installScripts() {
         webkit_user_content_manager_remove_all_scripts(content);
-        auto add = [this](const std::string& source) {
-            WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                                                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+        auto add = [this](const std::string& source, const char* world) {
+            WebKitUserScript* script =
+                world ? webkit_user_script_new_for_world(source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                                         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world, nullptr, nullptr)
+                      : webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
             webkit_user_content_manager_add_script(content, script);
             webkit_user_script_unref(script);
         };
-        add(kFrameScript);
+        add(kFrameScript, kAppWorld);
+        add(kHideNavigationScript, nullptr);
         if (clock::isVirtual()) {
             std::string source = kClockScript;
             source.replace(source.find("@NOW@"), 5, msText(nowMs()));
-            add(source);
+            add(source, nullptr);
         }
     }
 
@@ -349,7 +433,7 @@ struct WebKitPageEngine::Impl {
     // --- holding signals during waits ------------------------------------------------------
 
     void receive(std::function<void()> deliver, std::function<void()> drop = {}) {
-        if (waits == 0 && held.empty()) {
+        if (waitsNow == 0 && held.empty()) {
             deliver();
             return;
         }
@@ -371,7 +455,7 @@ struct WebKitPageEngine::Impl {
     // or `seconds` of real time.
     bool waitFor(const std::function<bool()>& done, double seconds) {
         auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-        ++waits;
+        ++waitsNow;
         while (!done()) {
             auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
             if (left <= 0) break;
@@ -382,7 +466,7 @@ struct WebKitPageEngine::Impl {
             g_source_destroy(timeout);
             g_source_unref(timeout);
         }
-        --waits;
+        --waitsNow;
         return done();
     }
 
@@ -392,14 +476,22 @@ struct WebKitPageEngine::Impl {
         ++evaluating;
         std::shared_ptr<Process> p = process;
         if (!p->responsive) waitFor([&] { return answer->done || p->responsive; }, kStartBound);
-        bool done = waitFor([&] { return answer->done; }, kEvaluationBound);
+        bool done = answer->done;
+        if (!done && !p->unanswered) {
+            auto start = Clock::now();
+            done = waitFor([&] { return answer->done; }, kEvaluationBound);
+            countWait(Clock::now() - start);
+            if (!done) p->unanswered = true;
+        }
         --evaluating;
         return done;
     }
 
     // --- evaluating ----------------------------------------------------------------------------
 
-    std::shared_ptr<Answer> evaluate(const std::string& script) {
+    // Runs `script` in the page's world, or in the app's (`world`), where the
+    // page's own scripts cannot change what it reads.
+    std::shared_ptr<Answer> evaluate(const std::string& script, const char* world = nullptr) {
         auto answer = std::make_shared<Answer>();
         struct Call {
             std::shared_ptr<Answer> answer;
@@ -407,7 +499,7 @@ struct WebKitPageEngine::Impl {
             unsigned generation;
         };
         auto call = std::make_shared<Call>(Call{answer, process, process->generation});
-        webkit_web_view_evaluate_javascript(view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
+        webkit_web_view_evaluate_javascript(view, script.c_str(), static_cast<gssize>(script.size()), world, nullptr, nullptr,
                                             [](GObject* source, GAsyncResult* result, gpointer data) {
                                                 std::shared_ptr<Call> call = release<Call>(data);
                                                 GError* error = nullptr;
@@ -417,7 +509,10 @@ struct WebKitPageEngine::Impl {
                                                     g_error_free(error);
                                                 } else {
                                                     call->answer->result.text = resultText(value);
-                                                    if (call->process->generation == call->generation) call->process->responsive = true;
+                                                    if (call->process->generation == call->generation) {
+                                                        call->process->responsive = true;
+                                                        call->process->unanswered = false;
+                                                    }
                                                 }
                                                 if (value) g_object_unref(value);
                                                 call->answer->done = true;
@@ -490,15 +585,22 @@ struct WebKitPageEngine::Impl {
             return;
         }
         bool newWindow = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION;
+        WebKitNavigationType kind = webkit_navigation_action_get_navigation_type(action);
+        if (newWindow && (kind == WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED || kind == WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED)) {
+            // WebKit's request cannot carry the form's body: refused.
+            NSLog("WebKit: a form sent to a new window was refused: %@", uri);
+            webkit_policy_decision_ignore(decision);
+            return;
+        }
         // A server's redirect while the main document is still provisional is the main frame's.
-        bool mainFrame = newWindow || (webkit_navigation_action_is_redirect(action) && loading && !committed);
+        bool mainFrame = webkit_navigation_action_is_redirect(action) && loading && !committed;
         if (auto it = std::find(announced.begin(), announced.end(), uri); it != announced.end()) {
             announced.erase(it);
             mainFrame = true;
-        } else if (!mainFrame && type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+        } else if (!mainFrame) {
             // Navigations the Navigation API does not announce (to schemes it
-            // does not fetch, such as "pmsg"): a page without frames has only
-            // its main frame to start them.
+            // does not fetch, such as "pmsg", and windows a script opens): a
+            // page without frames has only its main frame to start them.
             mainFrame = frameless();
         }
         Ref<NSURL> url = NSURL::URLWithString(uri);
@@ -515,10 +617,12 @@ struct WebKitPageEngine::Impl {
             return;
         }
         if (!mainFrame) {
-            webkit_policy_decision_use(decision);
+            // A frame's window never shows: not in this view, not anywhere.
+            if (newWindow) webkit_policy_decision_ignore(decision);
+            else webkit_policy_decision_use(decision);
             return;
         }
-        // A window the page opens shows in this view, as in a web view.
+        // A window the main frame opens shows in this view, as in a web view.
         if (newWindow) {
             webkit_policy_decision_ignore(decision);
             beginLoad();
@@ -539,7 +643,7 @@ struct WebKitPageEngine::Impl {
     }
 
     bool frameless() {
-        auto answer = evaluate("window.frames.length");
+        auto answer = evaluate("window.frames.length", kAppWorld);
         return await(answer) && answer->result.text == "0";
     }
 
@@ -551,7 +655,17 @@ struct WebKitPageEngine::Impl {
     // --- signals ----------------------------------------------------------------------------------
 
     static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer data) {
-        if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+        if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+            // A web view downloads nothing: what its frame would not show is refused.
+            auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+            if (webkit_response_policy_decision_is_mime_type_supported(response) &&
+                !isAttachment(webkit_response_policy_decision_get_response(response)))
+                return FALSE;
+            NSLog("WebKit: a response that would be downloaded was refused: %@",
+                  std::string(webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response))));
+            webkit_policy_decision_ignore(decision);
+            return TRUE;
+        }
         auto* self = static_cast<Impl*>(data);
         g_object_ref(decision);
         self->receive(
@@ -615,13 +729,25 @@ struct WebKitPageEngine::Impl {
             return TRUE;
         }
         if (type == WEBKIT_SCRIPT_DIALOG_CONFIRM) webkit_script_dialog_confirm_set_confirmed(dialog, FALSE);
-        // Answered at once, so the page goes on; the alert shows in the app's order.
+        // Answered at once, so the page goes on; the alert shows in the app's
+        // order. One dialog of a page at a time: a page that loops on alert()
+        // must not cover the app with windows.
+        if (self->dialogPending || self->dialogShown()) {
+            if (!self->dialogDropped) NSLog("WebKit: the page's dialogs are dropped while one shows");
+            self->dialogDropped = true;
+            return TRUE;
+        }
+        self->dialogPending = true;
+        self->dialogDropped = false;
         std::string message = webkit_script_dialog_get_message(dialog);
-        self->receive([message] {
+        self->receive([self, message] {
+            self->dialogPending = false;
             Ref<Object> alert = sel::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles_(
                 alloc("UIAlertView").get(), Value(""), Value(message), nullptr, Value("OK"), Value());
-            if (alert) sel::show(alert.get());
-        });
+            if (!alert) return;
+            self->shownDialog = alert.get();
+            sel::show(alert.get());
+        }, [self] { self->dialogPending = false; });
         return TRUE;
     }
 
@@ -629,6 +755,7 @@ struct WebKitPageEngine::Impl {
         auto* self = static_cast<Impl*>(data);
         self->process->responsive = false;
         self->process->probing = false;
+        self->process->unanswered = false;
         ++self->process->generation;
         const char* why = reason == WEBKIT_WEB_PROCESS_CRASHED                 ? "crashed"
                           : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "passed its memory limit"
@@ -638,25 +765,43 @@ struct WebKitPageEngine::Impl {
         self->receive([self, url] { self->failLoad(webProcessEndedError(url).get()); });
     }
 
+    // From the app's own frame script, in its world.
     static void onMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
         auto* self = static_cast<Impl*>(data);
         std::string text = resultText(webkit_javascript_result_get_js_value(result));
-        if (text.rfind("nav ", 0) == 0) self->announced.push_back(text.substr(4));
-        else if (text.rfind("due ", 0) == 0) self->scheduleClock(std::strtod(text.c_str() + 4, nullptr));
+        if (text.rfind("nav ", 0) != 0) return;
+        // A page that navigates without end must not grow the app.
+        if (self->announced.size() >= kMaxAnnounced) self->announced.erase(self->announced.begin());
+        self->announced.push_back(text.substr(4));
+    }
+
+    // From the clock script, in the page's world, where the page may post
+    // too: it can only move the page's own timers.
+    static void onClockMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+        auto* self = static_cast<Impl*>(data);
+        std::string text = resultText(webkit_javascript_result_get_js_value(result));
+        if (text.rfind("due ", 0) != 0 || text.size() > 64) return;
+        char* end = nullptr;
+        double due = std::strtod(text.c_str() + 4, &end);
+        if (end == text.c_str() + 4 || *end || !std::isfinite(due)) return;
+        self->scheduleClock(due);
     }
 
     // While a load or a script waits on a web process that is up, a trivial
-    // script goes to it now and then; one unanswered for 5 s ends the process.
+    // script goes to it now and then. While it goes unanswered, the process
+    // is ended once one of the app's web processes has burned 5 s of CPU
+    // time (this page's, spinning), or after a minute in any case.
     static gboolean onWatch(gpointer data) {
         auto* self = static_cast<Impl*>(data);
         Process& p = *self->process;
-        if (!p.responsive || !(self->loading || self->evaluating)) {
+        if (!p.responsive || !(self->loading || self->evaluating || p.unanswered)) {
             p.probing = false;
             return G_SOURCE_CONTINUE;
         }
         if (!p.probing) {
             p.probing = true;
             p.probeSent = Clock::now();
+            p.cpuAtProbe.reset();
             self->probe = self->evaluate("0");
             return G_SOURCE_CONTINUE;
         }
@@ -664,8 +809,16 @@ struct WebKitPageEngine::Impl {
             p.probing = false;
             return G_SOURCE_CONTINUE;
         }
-        if (Clock::now() - p.probeSent > std::chrono::duration<double>(kUnresponsiveAfter)) {
-            NSLog("WebKit: the web process of %@ does not answer; ending it", self->currentURI(""));
+        // Read only once the probe is late: an answering page costs no look at /proc.
+        if (!p.cpuAtProbe) {
+            p.cpuAtProbe = cpuByProcess();
+            return G_SOURCE_CONTINUE;
+        }
+        double burned = mostCPUBurnedSince(*p.cpuAtProbe);
+        bool backstop = Clock::now() - p.probeSent > std::chrono::duration<double>(kHungBackstop);
+        if (burned >= kHungCPUSeconds || backstop) {
+            NSLog("WebKit: the web process of %@ does not answer (%@); ending it", self->currentURI(""),
+                  std::string(backstop ? "for a minute" : "while burning its CPU"));
             p.probing = false;
             webkit_web_view_terminate_web_process(self->view);
         }
@@ -673,6 +826,16 @@ struct WebKitPageEngine::Impl {
     }
 
     std::shared_ptr<Answer> probe;  // the watchdog's trivial script
+
+    // The page's dialog: one on its way to the screen, or on it.
+    bool dialogPending = false;
+    bool dialogDropped = false;  // said in the log once a run
+    WeakRef<Object> shownDialog;
+    bool dialogShown() const {
+        Ref<Object> shown = shownDialog.lock();
+        auto* alert = as<UIAlertView>(shown.get());
+        return alert && alert->visible_;
+    }
 };
 
 WebKitPageEngine::WebKitPageEngine(PageHost& host) : impl_(std::make_unique<Impl>(host)) { impl_->create(); }
@@ -680,6 +843,8 @@ WebKitPageEngine::WebKitPageEngine(PageHost& host) : impl_(std::make_unique<Impl
 WebKitPageEngine::~WebKitPageEngine() { impl_->destroy(); }
 
 bool WebKitPageEngine::available() { return runtime::context() != nullptr; }
+
+WebKitPageEngine::Waits WebKitPageEngine::waits() { return waited; }
 
 void WebKitPageEngine::install() {
     setPageEngineFactory([](PageHost& host) { return std::make_unique<WebKitPageEngine>(host); });
@@ -697,6 +862,9 @@ void WebKitPageEngine::loadRequest(NSURLRequest* request) {
     d.beginLoad();
     d.expectRequest(request);
     WebKitURIRequest* r = webkit_uri_request_new(url.c_str());
+    // Marks the load as this view's, so the proxy sends the app's request and no other view's.
+    if (SoupMessageHeaders* headers = webkit_uri_request_get_http_headers(r); headers && d.expectedRequest)
+        soup_message_headers_replace(headers, LoopbackProxy::kLoadField, std::to_string(d.expectedRequest).c_str());
     webkit_web_view_load_request(d.view, r);
     g_object_unref(r);
     d.expectedURI = d.currentURI(url);
@@ -722,9 +890,11 @@ ScriptResult WebKitPageEngine::evaluateScript(const std::string& script) {
     if (!d.view) return {"", true, "no web view"};
     d.syncSize();
     d.pushClock(false);
+    bool answering = !d.process->unanswered;
     auto answer = d.evaluate(script);
     if (!d.await(answer)) {
-        NSLog("WebKit: a script got no answer within %d s: %@", static_cast<int>(kEvaluationBound), script.substr(0, 60));
+        if (answering) NSLog("WebKit: a script got no answer within %d s: %@", static_cast<int>(kEvaluationBound), script.substr(0, 60));
+        else NSLog("WebKit: the page still does not answer; answered at once: %@", script.substr(0, 60));
         return {"", true, "no answer"};
     }
     return answer->result;

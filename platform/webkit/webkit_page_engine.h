@@ -21,9 +21,11 @@
 //   requestAnimationFrame, Date and performance.now on the app's clock (in the
 //   main frame and frames of its origin; other frames keep real time). A
 //   timeout of no delay needs no clock: it runs in the page's own order.
-// - A web process that crashes, passes its memory limit, or leaves a trivial
-//   evaluation unanswered for 5 s while a load or an evaluation waits, is
-//   ended; a load under way then fails once, and the next load works.
+// - A web process that crashes or passes its memory limit is ended; so is a
+//   hung one: while a load or an evaluation waits, a trivial evaluation went
+//   unanswered while one of the app's web processes burned 5 s of its own CPU
+//   time (a page slow on a busy machine gets little CPU and lives), or for a
+//   minute in any case. A load under way then fails once; the next load works.
 // - The app waits for a page's timers that fall due on the virtual clock,
 //   unless they cannot keep pace with it: then they catch up in the page's
 //   own time, a few milliseconds at a go, while the app and its scripts go on.
@@ -52,6 +54,16 @@ public:
     static bool available();
     // Makes new web views run WebKit.
     static void install();
+
+    // The real time the app's main thread spent waiting for pages that are up
+    // (a web process still starting is the machine's slowness, not counted):
+    // in all, and the most in one turn of the run loop. How a test sees that
+    // a page, whatever it does, holds the app only so long.
+    struct Waits {
+        double longestTurn = 0;
+        double total = 0;
+    };
+    static Waits waits();
 
     struct Impl;
 

@@ -4,9 +4,14 @@
 // bridge, the main run loop driving GLib's main context (so WebKit's signals
 // arrive in the run loop's order), the loopback proxy every page loads
 // through, and one web context: ephemeral (nothing kept on disk), WebKit's
-// caches off, TLS errors ignored, and a memory limit for each web process.
+// caches off, TLS errors ignored, a memory limit for each web process, no
+// downloads, and web processes in WebKit's bubblewrap sandbox where
+// bubblewrap can start.
 // What GTK and the libraries under it keep on disk goes to a temporary
-// folder of the process, removed at exit.
+// folder of the process, removed at exit (or by the next process to start
+// WebKit, if this one was killed). An Xvfb that cannot start, or gives no
+// display within a few seconds, is logged in one line; web views then load
+// nothing and fail their loads.
 #pragma once
 
 typedef struct _WebKitWebContext WebKitWebContext;

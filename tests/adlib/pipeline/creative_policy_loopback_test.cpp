@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "adlib/pipeline/banner_view.h"
 #include "adlib/render/publisher_toolbar_controller.h"
+#include "platform/network/url_protocol.h"
 #include "platform/uikit/application.h"
 #include "platform/uikit/touch.h"
 #include "platform/uikit/view_controller.h"
@@ -129,6 +131,106 @@ TEST_F(CreativePolicyLoopback, OneTouchOneClick) {
     EXPECT_EQ(served(kClickPath), 1u);
     EXPECT_EQ(delegate->count("adViewWillLeaveApplication:"), 1u);
 }
+
+// --- a frame of another origin that tries to pass for the main frame ---------------------------
+
+// Frames of "http://other.test" are answered in the app by this URL protocol
+// class with the page of the test (its path aside), so a creative can carry
+// a frame of an origin other than its own.
+std::string otherOriginPage;
+
+void serveOtherOrigin() {
+    static const bool registered = [] {
+        ClassBuilder<NSURLProtocol>::inheritingType("OtherOriginProtocol", "NSURLProtocol")
+            .classMethod(sel::canInitWithRequest_, [](id, id request) { return as<NSURLRequest>(request)->URL()->host() == "other.test"; })
+            .method(sel::startLoading,
+                    [](id self) {
+                        auto* protocol = as<NSURLProtocol>(self);
+                        std::string type = "text/html";
+                        HeaderFields headers;
+                        headers.set("Content-Type", &type);
+                        auto response = NSHTTPURLResponse::make(protocol->request()->URL(), 200, headers);
+                        sel::URLProtocol_didReceiveResponse_cacheStoragePolicy_(protocol->client(), self, response.get(),
+                                                                               NSURLCacheStorageNotAllowed);
+                        sel::URLProtocol_didLoadData_(protocol->client(), self, Value(Data(otherOriginPage.begin(), otherOriginPage.end())));
+                        sel::URLProtocolDidFinishLoading_(protocol->client(), self);
+                    })
+            .method(sel::stopLoading, [](id) {});
+        NSURLProtocol::registerClass(objc_getClass("OtherOriginProtocol"));
+        return true;
+    }();
+    (void)registered;
+}
+
+struct ForgedFrame {
+    const char* name;
+    const char* act;  // the frame's script; @@BASE@@ is our ad server
+};
+
+struct ForgedFrameCase {
+    ForgedFrame frame;
+    bool tappedBefore;
+    bool protection;
+};
+
+void PrintTo(const ForgedFrameCase& c, std::ostream* os) {
+    *os << c.frame.name << (c.tappedBefore ? ", tapped before" : "") << (c.protection ? ", protected" : "");
+}
+
+class ForgedFrames : public CreativePolicyLoopback, public ::testing::WithParamInterface<ForgedFrameCase> {};
+
+// A frame of another origin cannot make its navigation the main frame's: not
+// by posting the app's own messages, not by a link or a form into a new
+// window. Nothing leaves the app, nothing is a click, and the ad stays.
+TEST_P(ForgedFrames, NothingLeavesTheAppAndTheAdStays) {
+    const ForgedFrameCase& c = GetParam();
+    serveOtherOrigin();
+    std::string act = c.frame.act;
+    for (std::size_t at; (at = act.find("@@BASE@@")) != std::string::npos;) act.replace(at, 8, server.baseURL());
+    // The frame says it has come, then acts.
+    otherOriginPage = "<!DOCTYPE html><body><script>new Image().src = '" + landing("frame=1") + "';</script>" + act + "</body>";
+    showBanner("html-banner");
+    sel::setAutoClickProtected_(sel::opener(sel::delegate(webView.get()).get()).get(), c.protection);
+    if (c.tappedBefore) {
+        ASSERT_TRUE(touch::tap(as<UIView>(webView.get())));
+    }
+    addFrame("http://other.test/frame.html");
+    waitForPage("frame=1");
+    // What the frame does is decided within moments.
+    RunLoop::main().runUntil([] { return false; }, 2);
+    platform::testing::advance(1);
+    expectNothingOpened();
+    EXPECT_FALSE(sel::presentedViewController(root.get()));
+    EXPECT_EQ(run("document.getElementById('ad') ? 'ad' : 'gone'"), Value("ad"));
+}
+
+constexpr ForgedFrame kForgedFrames[] = {
+    {"PostsTheAppsNavigationMessage",
+     "<script>var m = 'nav itms-apps://itunes.apple.com/app/id9';"
+     "try { window.webkit.messageHandlers.rousa.postMessage(m); } catch (e) {}"
+     "try { window.webkit.messageHandlers.rousaClock.postMessage(m); } catch (e) {}"
+     "location.href = 'itms-apps://itunes.apple.com/app/id9';</script>"},
+    {"ClicksALinkIntoANewWindow",
+     "<a id=\"l\" target=\"_blank\" href=\"itms-apps://itunes.apple.com/app/id9\">x</a>"
+     "<script>document.getElementById('l').click();</script>"},
+    {"SubmitsAFormIntoANewWindow",
+     "<form id=\"f\" target=\"_blank\" method=\"post\" action=\"@@BASE@@/landing.html?form=1\"><input name=\"a\" value=\"1\"></form>"
+     "<script>document.getElementById('f').submit();</script>"},
+};
+
+std::vector<ForgedFrameCase> forgedFrameCases() {
+    std::vector<ForgedFrameCase> cases;
+    for (const ForgedFrame& frame : kForgedFrames)
+        for (bool tapped : {false, true})
+            for (bool protection : {false, true}) cases.push_back({frame, tapped, protection});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ForgedFrames, ::testing::ValuesIn(forgedFrameCases()),
+                         [](const ::testing::TestParamInfo<ForgedFrameCase>& info) {
+                             return std::string(info.param.frame.name) + (info.param.tappedBefore ? "_Tapped" : "_Untapped") +
+                                    (info.param.protection ? "_Protected" : "_Unprotected");
+                         });
 
 }  // namespace
 }  // namespace adlib
