@@ -19,8 +19,10 @@
 #include <thread>
 #include <vector>
 
-#if __has_include(<sanitizer/allocator_interface.h>)
-#include <sanitizer/allocator_interface.h>
+// The sanitizers' count of the bytes the app has allocated and not freed
+// (freed memory they hold back to catch misuse is not counted).
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #define ROUSA_HAS_HEAP_COUNT 1
 #endif
 
