@@ -77,5 +77,12 @@ void hideAlertWindow();
 // A notification of the Clock app's alarms (AlarmManager isAlarmNotification:).
 bool isAlarmNotification(id notification);
 Value alarmIdOf(id notification);
+// SpringBoard presents an alarm (its sound, alert or full-screen bulletin):
+// after the alarm in front has gone, it is the next waiting one, and its turn
+// begins now, whether SpringBoard presents it inside that end or later.
+void alarmPresented();
+// SpringBoard publishes the Clock app's alarms again: a waiting alarm whose
+// alarm was turned off, deleted or moved leaves the queue.
+void clockAlarmsPublished();
 
 }  // namespace rousa
