@@ -66,6 +66,13 @@ protected:
     }
     bool locked() const { return GetParam().locked; }
     bool fullscreen() const { return major() >= 8 && locked(); }
+    // The volume the last alarm sound started at.
+    static float lastSoundStart() {
+        float volume = -1;
+        for (const auto& p : playbacks())
+            if (p.started) volume = p.volume;
+        return volume;
+    }
 };
 
 TEST_P(Ring, TheFirstRingStoresADefaultRecordAndRingsAsItSays) {
@@ -218,6 +225,25 @@ TEST_P(Ring, AnAlarmRingingWithinTheSecondKeepsItsVolumeAndTheUsersComesBackAfte
     EXPECT_FLOAT_EQ(device::categoryVolume("Ringtone"), 0.7f);
 }
 
+TEST_P(Ring, AnAlarmLeftAloneRingingWithinTheSecondStartsAtTheUsersVolume) {
+    device::setCategoryVolume("Ringtone", 0.7f);
+    RecordFields f;
+    f.calcEnabled = true;
+    f.volume = 0.3f;
+    alarmWithRecord(f, 1);
+    f.enabled = false;
+    alarmWithRecord(f, 2);
+    ring();
+    advance(59.0);
+    sel::setAlarmToDismiss_(window(), nullptr);
+    advance(0.6);  // 06:02: the second alarm rings half a second after the first ended
+    ASSERT_TRUE(soundPlaying());
+    EXPECT_FALSE(alarmRinging);
+    EXPECT_FLOAT_EQ(lastSoundStart(), 0.7f);
+    advance(1.0);
+    EXPECT_FLOAT_EQ(device::categoryVolume("Ringtone"), 0.7f);
+}
+
 // "A" at 06:01 with volume 0.3 and "B" at 06:02 with 0.9, the ringtone at 0.6:
 // the user sleeps through A until B fires, then stops A and, once B has come
 // up and rung, B. B waits behind A, rings at its own volume, and the user's
@@ -256,13 +282,6 @@ protected:
         ASSERT_TRUE(record);
         change(*record);
         RousaSetAlarm(record);
-    }
-    // The volume the last alarm sound started at.
-    static float lastSoundStart() {
-        float volume = -1;
-        for (const auto& p : playbacks())
-            if (p.started) volume = p.volume;
-        return volume;
     }
     // Advances the clock to 06:mm:ss of this morning.
     void advanceTo(int minute, double second) {
