@@ -3,9 +3,11 @@
 // the question over SpringBoard's alert or full-screen bulletin), the alarm's
 // own alert item with its automatic stop or snooze, and the end of the
 // ringing with the ringtone volume's restore. An alarm that fires while
-// another is up waits for its turn, as SpringBoard has it wait; alarms that
-// ring one after another keep the user's volume for after the last. Main
-// thread only, but for the iOS 9 firing, which may arrive on another thread.
+// another is up waits for its turn, as SpringBoard has it wait, and goes with
+// its alarm; its turn begins with whatever presents it. Alarms that ring one
+// after another keep the user's volume for after the last, and an alarm the
+// tweak leaves alone rings at the user's volume. Main thread only, but for the
+// iOS 9 firing, which may arrive on another thread.
 #pragma once
 
 #include "tweak/engine/selectors.h"
