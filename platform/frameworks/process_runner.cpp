@@ -1,18 +1,17 @@
 #include "platform/frameworks/process_runner.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <mutex>
 #include <thread>
-
-#include "platform/foundation/file_system.h"
 
 extern char** environ;
 
@@ -27,15 +26,63 @@ Runner& replacement() {
     static auto* r = new Runner();
     return *r;
 }
+
+struct Descriptor {
+    int fd = -1;
+    ~Descriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+    void close() {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+    }
+};
+
+using Clock = std::chrono::steady_clock;
+
+void killAndReap(pid_t pid) {
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
+// Reads the program's output until it closes it; false when the deadline or
+// the limit came first (the program is then killed).
+bool readOutput(pid_t pid, int fd, Clock::time_point deadline, std::size_t limit, Outcome& out) {
+    char buffer[65536];
+    for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) {
+            out.timedOut = true;
+            killAndReap(pid);
+            return false;
+        }
+        pollfd p{fd, POLLIN, 0};
+        int ready = ::poll(&p, 1, static_cast<int>(std::min<long long>(left, 100)));
+        if (ready < 0 && errno != EINTR) break;
+        if (ready <= 0) continue;
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        if (out.output.size() + static_cast<std::size_t>(n) > limit) {
+            out.outputTooLarge = true;
+            killAndReap(pid);
+            return false;
+        }
+        out.output.append(buffer, static_cast<std::size_t>(n));
+    }
+    return true;
+}
 }  // namespace
 
-Outcome run(const std::vector<std::string>& argv, const std::string& outputPath, double timeoutSeconds) {
+Outcome run(const std::vector<std::string>& argv, double timeoutSeconds, std::size_t outputLimit) {
     Runner r;
     {
         std::lock_guard guard(runnerMutex());
         r = replacement();
     }
-    return r ? r(argv, outputPath, timeoutSeconds) : runForReal(argv, outputPath, timeoutSeconds);
+    return r ? r(argv, timeoutSeconds, outputLimit) : runForReal(argv, timeoutSeconds, outputLimit);
 }
 
 void setRunner(Runner runner) {
@@ -43,39 +90,37 @@ void setRunner(Runner runner) {
     replacement() = std::move(runner);
 }
 
-Outcome runForReal(const std::vector<std::string>& argv, const std::string& outputPath, double timeoutSeconds) {
+Outcome runForReal(const std::vector<std::string>& argv, double timeoutSeconds, std::size_t outputLimit) {
     Outcome out;
     if (argv.empty()) return out;
-    int outputFd = ::open(fs::resolve(outputPath).c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
-    if (outputFd < 0) return out;
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{outputFd};
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) return out;
+    Descriptor readEnd{ends[0]}, writeEnd{ends[1]};
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, outputFd, 1);
+    posix_spawn_file_actions_adddup2(&actions, writeEnd.fd, 1);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = -1;
     int error = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
+    // Only the program holds the pipe's writing end now: its end is the output's end.
+    writeEnd.close();
     if (error != 0) return out;
     out.started = true;
+    auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(timeoutSeconds));
+    if (!readOutput(pid, readEnd.fd, deadline, outputLimit, out)) return out;
     // A program that cannot even be executed ends with 127.
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
     int status = 0;
     for (;;) {
         pid_t done = ::waitpid(pid, &status, WNOHANG);
         if (done == pid) break;
         if (done < 0 && errno != EINTR) return out;
-        if (std::chrono::steady_clock::now() >= deadline) {
-            ::kill(pid, SIGKILL);
-            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-            }
+        if (Clock::now() >= deadline) {
+            killAndReap(pid);
             out.timedOut = true;
             return out;
         }
@@ -83,17 +128,6 @@ Outcome runForReal(const std::vector<std::string>& argv, const std::string& outp
     }
     out.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return out;
-}
-
-Result<std::string> createPrivateTemporaryFile(std::string_view deviceFolder, std::string_view prefix) {
-    std::string folder(deviceFolder);
-    fs::createDirectories(folder);
-    std::string pattern = fs::resolve(fs::join(folder, std::string(prefix) + ".XXXXXX"));
-    // mkstemp makes the file with O_EXCL and mode 0600: nothing planted there is opened.
-    int fd = ::mkstemp(pattern.data());
-    if (fd < 0) return Error{std::string("mkstemp: ") + std::strerror(errno), errno};
-    ::close(fd);
-    return fs::join(folder, fs::basename(pattern));
 }
 
 }  // namespace platform::processRunner

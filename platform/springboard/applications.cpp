@@ -118,12 +118,12 @@ AlarmTimes& handedOverTimes() {
     return *times;
 }
 
-// A snooze belongs to its alarm: it waits while the Clock app still hands
-// that alarm over, on, at the times it had; an alarm turned off, deleted or
-// moved takes its snooze with it. (After a restart the times before are not
-// known: the alarm's being on keeps it.)
-bool keepsItsSnooze(const AlarmTimes& now, const Entry& snooze) {
-    Value alarmId = snooze.notification->alarmId();
+// A snooze, or an alarm waiting for its turn, belongs to its alarm: it waits
+// while the Clock app still hands that alarm over, on, at the times it had; an
+// alarm turned off, deleted or moved takes it along. (After a restart the
+// times before are not known: the alarm's being on keeps it.)
+bool keepsItsPlace(const AlarmTimes& now, const UILocalNotification& n) {
+    Value alarmId = n.alarmId();
     auto mine = now.find(alarmId.isString() ? alarmId.string() : std::string());
     if (mine == now.end()) return false;
     auto before = handedOverTimes().find(mine->first);
@@ -155,8 +155,11 @@ void replaceSchedule(const Value& notifications) {
     }
     AlarmTimes times = fromClockApp ? alarmTimes(entries) : AlarmTimes{};
     for (auto& e : snoozes)
-        if (!fromClockApp || keepsItsSnooze(times, e)) entries.push_back(std::move(e));
-    if (fromClockApp) handedOverTimes() = std::move(times);
+        if (!fromClockApp || keepsItsPlace(times, *e.notification)) entries.push_back(std::move(e));
+    if (fromClockApp) {
+        dropWaitingAlarms([&](const UILocalNotification& n) { return keepsItsPlace(times, n); });
+        handedOverTimes() = std::move(times);
+    }
     armSchedule();
     publishClockNotifications();
 }

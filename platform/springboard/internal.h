@@ -2,6 +2,7 @@
 // the system's code. Main thread only, except where a function says otherwise.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,8 +45,11 @@ bool ringingIsUp();
 bool waitsForItsTurn(UILocalNotification* notification);
 // The ringing alarm's alert or bulletin has ended (snoozed or stopped): its
 // sound stops, and the next waiting alarm is presented on the next turn of
-// the run loop.
+// the run loop (or at once, by the tests' switch).
 void ringingEnded();
+// The Clock app handed its alarms over again: the waiting alarms that `keeps`
+// rejects leave the queue; the others keep their places.
+void dropWaitingAlarms(const std::function<bool(const UILocalNotification&)>& keeps);
 // An alarm's presentation from its firing on: iOS 7 its sound and alert
 // (applications.cpp), iOS 8 and later its sound and bulletin (bulletins.cpp).
 void ringWithAlert(id application, UILocalNotification* notification);

@@ -4,11 +4,13 @@
 // alarm's alert or full-screen bulletin is up waits, in firing order, and is
 // neither shown nor heard: when the one in front is snoozed or stopped, the
 // next one is presented and its sound starts. No alarm is lost to another of
-// the same minute, and each keeps its own snooze.
+// the same minute, and each keeps its own snooze. A waiting alarm belongs to
+// its alarm: turned off, deleted or moved, the alarm takes it along.
 #include <deque>
 
 #include "platform/foundation/run_loop.h"
 #include "platform/springboard/internal.h"
+#include "platform/springboard/springboard.h"
 
 namespace platform::springboard::detail {
 
@@ -17,6 +19,11 @@ namespace {
 std::deque<Ref<UILocalNotification>>& waiting() {
     static auto* q = new std::deque<Ref<UILocalNotification>>();
     return *q;
+}
+
+bool& presentsAtOnce() {
+    static bool atOnce = false;
+    return atOnce;
 }
 
 // The one whose turn it is, as it would have been when it fired.
@@ -49,9 +56,21 @@ bool waitsForItsTurn(UILocalNotification* notification) {
 
 void ringingEnded() {
     stopAlarmSound();
+    if (waiting().empty()) return;
     // The next one comes up once the one that ended has gone, as after its
     // dismissal's animation: whatever its end asks for (a snooze) is done by then.
-    if (!waiting().empty()) RunLoop::main().post(&presentNext);
+    if (presentsAtOnce()) presentNext();
+    else RunLoop::main().post(&presentNext);
+}
+
+void dropWaitingAlarms(const std::function<bool(const UILocalNotification&)>& keeps) {
+    std::erase_if(waiting(), [&](const Ref<UILocalNotification>& n) { return !keeps(*n); });
 }
 
 }  // namespace platform::springboard::detail
+
+namespace platform::springboard {
+
+void setPresentsNextAlarmAtOnce(bool atOnce) { detail::presentsAtOnce() = atOnce; }
+
+}  // namespace platform::springboard

@@ -48,4 +48,9 @@ void showSystemAlert(const std::string& title);
 // reaches its fire date (the schedule is left alone).
 void fireNotification(id notification);
 
+// Tests: a waiting alarm is presented inside the end of the one in front, not
+// on a later turn of the run loop as SpringBoard does; the system must work
+// either way.
+void setPresentsNextAlarmAtOnce(bool atOnce);
+
 }  // namespace platform::springboard

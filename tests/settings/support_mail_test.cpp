@@ -1,6 +1,5 @@
 #include "settings/support_mail.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -9,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "platform/foundation/file_system.h"
@@ -29,18 +29,19 @@ std::string text(const Data& d) { return std::string(d.begin(), d.end()); }
 class SupportMail : public SettingsTest {
 protected:
     SupportMail() {
-        processRunner::setRunner([this](const std::vector<std::string>& argv, const std::string& path, double timeout) {
+        processRunner::setRunner([this](const std::vector<std::string>& argv, double timeout, std::size_t limit) {
             {
                 std::lock_guard guard(mutex);
-                calls.push_back({argv, path, timeout});
+                calls.push_back({argv, timeout, limit});
             }
             if (blocked) {
                 std::unique_lock lock(mutex);
                 released.wait(lock, [this] { return !blocked; });
             }
-            std::ofstream(fs::resolve(path)) << output;
             ++finished;
-            return outcome;
+            Outcome o = outcome;
+            o.output = output;
+            return o;
         });
         root = openRoot();
     }
@@ -77,6 +78,13 @@ protected:
             if (f.rfind("dpkgl.", 0) == 0 && f != "dpkgl.log") out.push_back(f);
         return out;
     }
+    // Every file under the device root, by its host path.
+    std::set<std::string> deviceFiles() {
+        std::set<std::string> out;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(env.hostPath("/")))
+            if (!e.is_directory()) out.insert(e.path().string());
+        return out;
+    }
     static const MFMailComposeViewController::Attachment* attachment(MFMailComposeViewController* mail, const std::string& name) {
         for (const auto& a : mail->attachments_)
             if (a.fileName == name) return &a;
@@ -88,8 +96,8 @@ protected:
 
     struct Call {
         std::vector<std::string> argv;
-        std::string path;
         double timeout;
+        std::size_t limit;
     };
     std::mutex mutex;
     std::condition_variable released;
@@ -97,7 +105,7 @@ protected:
     std::atomic<bool> blocked{false};
     std::atomic<int> finished{0};  // lists the runner has written
     std::string output = kListing;
-    Outcome outcome{true, false, 0};
+    Outcome outcome{true, false, false, 0, ""};
     Ref<PSListController> root;
 };
 
@@ -117,13 +125,11 @@ TEST_F(SupportMail, AttachesThePreferencesAndThePackageListAndDismissesWhenDone)
     EXPECT_EQ(mail->attachments_[1].fileName, "dpkgl.txt");
     EXPECT_EQ(mail->attachments_[1].mimeType, "text/plain");
     EXPECT_EQ(text(mail->attachments_[1].data), kListing);
-    // The host's package list, within ten seconds, into a private file that is gone afterwards.
+    // The host's package list, within ten seconds and its size limit.
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].argv, (std::vector<std::string>{"/usr/bin/dpkg", "-l"}));
     EXPECT_EQ(calls[0].timeout, kPackageListTimeLimit);
-    EXPECT_EQ(fs::dirname(calls[0].path), "/tmp");
-    EXPECT_NE(calls[0].path, "/tmp/dpkgl.log");
-    EXPECT_FALSE(fs::exists(calls[0].path));
+    EXPECT_EQ(calls[0].limit, kPackageListSizeLimit);
 
     messageui::finish(mail, MFMailComposeResultSent);
     EXPECT_FALSE(root->presented_);
@@ -150,7 +156,10 @@ TEST_F(SupportMail, APackageListThatFailsOrTakesTooLongIsLeftOut) {
     struct Case {
         const char* name;
         Outcome outcome;
-    } const cases[] = {{"failed", {true, false, 1}}, {"not started", {false, false, -1}}, {"timed out", {true, true, -1}}};
+    } const cases[] = {{"failed", {true, false, false, 1, ""}},
+                       {"not started", {false, false, false, -1, ""}},
+                       {"timed out", {true, true, false, -1, ""}},
+                       {"too large", {true, false, true, -1, ""}}};
     writePrefs();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -179,18 +188,19 @@ TEST_F(SupportMail, AListReadyAfterThePageLeftTheScreenShowsNothing) {
     EXPECT_FALSE(sel::presentedViewController(top()));
 }
 
-TEST_F(SupportMail, ThePageGoingAwayRemovesAListStillBeingMade) {
+TEST_F(SupportMail, NothingOfTheListIsEverInAFile) {
+    writePrefs();
+    std::set<std::string> before = deviceFiles();
     blocked = true;
     pressSupport();
-    RunLoop::main().runUntil([this] { return ran(); }, 10.0);
-    ASSERT_EQ(privateFiles().size(), 1u);
-    sel::popViewControllerAnimated_(preferences::rootNavigationController(), true);
-    RunLoop::main().advance(1.0);
-    // The Settings app may end before the list is done: nothing of it is left by then.
-    EXPECT_TRUE(privateFiles().empty());
+    ASSERT_TRUE(RunLoop::main().runUntil([this] { return ran(); }, 10.0));
+    // The Settings app may end while the list is made: nothing of it is left then.
+    EXPECT_EQ(deviceFiles(), before);
     release();
-    EXPECT_EQ(waitForMail(), nullptr);
-    EXPECT_TRUE(privateFiles().empty());
+    MFMailComposeViewController* mail = waitForMail();
+    ASSERT_NE(mail, nullptr);
+    EXPECT_EQ(text(attachment(mail, "dpkgl.txt")->data), kListing);
+    EXPECT_EQ(deviceFiles(), before);
 }
 
 TEST_F(SupportMail, TheListsFileIsGoneOnceReadBeforeTheMailComesUp) {
@@ -218,17 +228,6 @@ TEST_F(SupportMail, APlantedFileInTmpIsLeftAlone) {
     EXPECT_EQ(text(attachment(mail, "dpkgl.txt")->data), kListing);
     EXPECT_TRUE(std::filesystem::is_symlink(planted));
     EXPECT_EQ(fs::readFile("/var/mobile/victim.txt").value(), "precious");
-}
-
-TEST_F(SupportMail, ThePrivateFileIsOnlyTheUsers) {
-    blocked = true;
-    pressSupport();
-    ASSERT_TRUE(RunLoop::main().runUntil([this] { return ran(); }, 10.0));
-    struct stat info {};
-    ASSERT_EQ(::stat(fs::resolve(calls[0].path).c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0600u);
-    release();
-    EXPECT_NE(waitForMail(), nullptr);
 }
 
 TEST_F(SupportMail, TheRealRunnerListsTheHostsPackages) {

@@ -10,6 +10,7 @@
 #include "tweak/engine/ringing.h"
 #include "tweak/engine/ringing_state.h"
 #include "tweak/engine/store.h"
+#include "tweak/screens/alert_window.h"
 
 namespace rousa {
 
@@ -181,8 +182,7 @@ bool replaced_SBLockScreenViewController_handleLockButtonPressed_iOS8up(id self)
     if (isAlarmRinging()) {
         if (sleepaction == RS2SleepActionStop) {
             lockButtonPressed = true;
-            sel::_dismissFullscreenBulletinAlertAnimated_(self, true);
-            if (showalertlockscreen) hideAlertWindow();
+            endThenHide(alertWindow, [self] { sel::_dismissFullscreenBulletinAlertAnimated_(self, true); }, showalertlockscreen);
         } else if (sleepaction == RS2SleepActionSystemHide) {
             if (showalertlockscreen) hideAlertWindow();
         }

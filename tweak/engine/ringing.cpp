@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <optional>
 
 #include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
@@ -65,18 +66,47 @@ bool alarmIsUp() {
            fullscreenBulletinIsUp(sel::lockScreenViewController(sel::sharedInstance(lockScreenManagerClass())));
 }
 
+// The Clock app alarm's time of day in minutes; none for no alarm.
+std::optional<long long> timeOfDay(id alarm) {
+    if (!alarm) return std::nullopt;
+    return sel::hour(alarm) * 60 + sel::minute(alarm);
+}
+
 // SpringBoard presents one alarm at a time: an alarm that fires while another
 // is up waits for its turn. These are the ones waiting, in firing order,
-// whether the tweak handles them or not; each one's turn comes when the alarm
+// whether the tweak handles them or not, each with its alarm's time when it
+// fired; each one's turn comes when SpringBoard presents it after the alarm
 // before it has gone, and only then does its record become current.
-std::deque<Value>& waitingAlarms() {
-    static auto* waiting = new std::deque<Value>();
+struct WaitingAlarm {
+    Value alarmId;
+    std::optional<long long> time;
+};
+std::deque<WaitingAlarm>& waitingAlarms() {
+    static auto* waiting = new std::deque<WaitingAlarm>();
     return *waiting;
 }
 
 bool isWaiting(const Value& alarmId) {
     const auto& waiting = waitingAlarms();
-    return std::find(waiting.begin(), waiting.end(), alarmId) != waiting.end();
+    return std::any_of(waiting.begin(), waiting.end(), [&](const WaitingAlarm& w) { return w.alarmId == alarmId; });
+}
+
+// The alarm in front has gone while others wait: SpringBoard presents the next
+// one, inside that end or later, and whatever presents it first begins its turn.
+constinit bool nextTurnDue = false;
+
+bool recordEnabled(const Value& alarmId) {
+    Ref<KAlarm> record = RousaGetAlarm(alarmId);
+    return record && record->enabled();
+}
+
+// The run of ringings ends at once: the user's ringtone volume, saved or still
+// to come back, is back now.
+void giveVolumeBack() {
+    if (!ringtoneVolumeSaved && !ringtoneRestorePending) return;
+    ringtoneVolumeSaved = false;
+    ringtoneRestorePending = false;
+    restoreRingtoneVolume();
 }
 
 enum class Turn { atFiring, afterWaiting };
@@ -87,7 +117,11 @@ enum class Turn { atFiring, afterWaiting };
 void beginTurn(const Value& alarmId, Turn turn) {
     currentAlarm = KAlarmCurrent::sharedInstance(alarmId);
     lockButtonPressed = false;
-    if (!currentAlarm || !currentAlarm->enabled()) return;
+    if (!currentAlarm || !currentAlarm->enabled()) {
+        // An alarm the tweak leaves alone rings at the user's volume.
+        giveVolumeBack();
+        return;
+    }
     // A new ringing: nothing of an earlier one carries over but the run's saved volume.
     ++ringingCount;
     if (turn == Turn::atFiring) ringtoneVolumeSaved = false;
@@ -116,7 +150,7 @@ void alarmFired(id notification) {
     // An alarm firing while another is up, even one the tweak leaves alone,
     // takes neither that alarm's record nor its end: it waits, as SpringBoard has it wait.
     if (alarmRinging || !waitingAlarms().empty() || alarmIsUp()) {
-        waitingAlarms().push_back(alarmId);
+        waitingAlarms().push_back({alarmId, timeOfDay(stockAlarm(alarmId))});
         return;
     }
     beginTurn(alarmId, Turn::atFiring);
@@ -162,26 +196,22 @@ void endOfRun() {
     unsigned long long ringing = ringingCount;
     ringtoneRestorePending = true;
     dispatch_after(delayFromNow(1.0), dispatch_get_main_queue(), [ringing] {
-        if (ringingCount != ringing) return;
+        if (ringingCount != ringing || !ringtoneRestorePending) return;
         ringtoneRestorePending = false;
         restoreRingtoneVolume();
     });
 }
 
-// The alarm in front has gone: the next waiting one's turn comes before
-// SpringBoard presents it, so that its alert or bulletin and its sound are
-// taken as its own; with none waiting, the run is over.
+// The alarm in front has gone: with none waiting, the run is over; else the
+// next one's turn is due. An alarm the tweak leaves alone gets the user's
+// volume back before SpringBoard starts its sound.
 void alarmGone() {
     if (waitingAlarms().empty()) {
         endOfRun();
         return;
     }
-    dispatch_async(dispatch_get_main_queue(), [] {
-        if (alarmRinging || waitingAlarms().empty()) return;
-        Value next = waitingAlarms().front();
-        waitingAlarms().pop_front();
-        beginTurn(next, Turn::afterWaiting);
-    });
+    nextTurnDue = true;
+    if (!recordEnabled(waitingAlarms().front().alarmId)) giveVolumeBack();
 }
 
 void endOfRinging() {
@@ -210,6 +240,32 @@ void endIfAlarmsItem(id item) {
 }  // namespace
 
 // --- shared -------------------------------------------------------------------------------------
+
+void alarmPresented() {
+    if (!nextTurnDue) return;
+    nextTurnDue = false;
+    if (waitingAlarms().empty()) return;
+    Value next = waitingAlarms().front().alarmId;
+    waitingAlarms().pop_front();
+    beginTurn(next, Turn::afterWaiting);
+}
+
+void clockAlarmsPublished() {
+    auto& waiting = waitingAlarms();
+    if (waiting.empty()) return;
+    // A waiting alarm belongs to its alarm, as a snooze does: it keeps its
+    // place while its alarm is there, on, at the time it fired at.
+    Ref<Object> manager = sel::sharedManager(alarmManagerClass());
+    sel::loadAlarms(manager);
+    std::erase_if(waiting, [&](const WaitingAlarm& w) {
+        Ref<Object> alarm = sel::alarmWithId_(manager, w.alarmId);
+        return !alarm || !sel::isActive(alarm) || timeOfDay(alarm) != w.time;
+    });
+    if (waiting.empty() && nextTurnDue) {
+        nextTurnDue = false;
+        endOfRun();
+    }
+}
 
 bool deviceLocked() { return sel::isUILocked(sel::sharedInstance(lockScreenManagerClass())); }
 
@@ -313,6 +369,7 @@ void replaced_SBSystemLocalNotificationAlert_dismiss_(id self, int flag) {
 void (*original_SBAlertItemsController_activateAlertItem__iOS7)(id, id) = nullptr;
 void replaced_SBAlertItemsController_activateAlertItem__iOS7(id self, id item) {
     reload();
+    if (isAlarmItem(item)) alarmPresented();
     // The ringing's alarm alert is the first one of the ringing: another alarm's
     // alert coming up meanwhile neither takes its end nor its automatic action.
     if (isAlarmRinging() && !alarmAlertItem && isKindOfClass(item, "SBSystemLocalNotificationAlert") && sel::isAlarm(item)) {
@@ -323,12 +380,15 @@ void replaced_SBAlertItemsController_activateAlertItem__iOS7(id self, id item) {
             afterThisRinging(static_cast<double>(currentAlarm->dismissIntervalInSeconds()), [controller, alert, action] {
                 bool hide = showalertlockscreen || recordAsksQuestion();
                 if (action == KAlarmDismissActionStop) {
-                    sel::deactivateAlertItem_(controller, alert);
-                    if (hide) hideAlertWindow();
+                    endThenHide(alertWindow, [&] { sel::deactivateAlertItem_(controller, alert); }, hide);
                 } else if (action == KAlarmDismissActionSnooze) {
-                    sel::deactivateAlertItem_(controller, alert);
-                    sel::alertView_clickedButtonAtIndex_(alert, alert, 0);
-                    if (hide && deviceLocked()) hideAlertWindow();
+                    endThenHide(
+                        alertWindow,
+                        [&] {
+                            sel::deactivateAlertItem_(controller, alert);
+                            sel::alertView_clickedButtonAtIndex_(alert, alert, 0);
+                        },
+                        hide && deviceLocked());
                 }
             });
         }
@@ -338,6 +398,7 @@ void replaced_SBAlertItemsController_activateAlertItem__iOS7(id self, id item) {
 
 void (*original_SBAlertItemsController_activateAlertItem__iOS8up)(id, id) = nullptr;
 void replaced_SBAlertItemsController_activateAlertItem__iOS8up(id self, id item) {
+    if (isAlarmItem(item)) alarmPresented();
     if (isAlarmRinging() && !alarmAlertItem && isKindOfClass(item, "SBBulletinModalAlert") && isAlarmBulletin(sel::bulletin(item))) {
         alarmAlertItem = Ref<Object>(item);
         if (schedulesAutomaticAction()) {
@@ -356,6 +417,7 @@ void replaced_SBAlertItemsController_activateAlertItem__iOS8up(id self, id item)
 void (*original_SBLockScreenViewController_presentFullscreenBulletinAlertWithItem_)(id, id) = nullptr;
 void replaced_SBLockScreenViewController_presentFullscreenBulletinAlertWithItem_(id self, id item) {
     reload();
+    if (isAlarmBulletin(item)) alarmPresented();
     callPrevious(original_SBLockScreenViewController_presentFullscreenBulletinAlertWithItem_, self, item);
     if (!schedulesAutomaticAction()) return;
     Ref<Object> controller(self), bulletin(item);

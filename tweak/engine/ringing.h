@@ -3,9 +3,11 @@
 // the question over SpringBoard's alert or full-screen bulletin), the alarm's
 // own alert item with its automatic stop or snooze, and the end of the
 // ringing with the ringtone volume's restore. An alarm that fires while
-// another is up waits for its turn, as SpringBoard has it wait; alarms that
-// ring one after another keep the user's volume for after the last. Main
-// thread only, but for the iOS 9 firing, which may arrive on another thread.
+// another is up waits for its turn, as SpringBoard has it wait, and goes with
+// its alarm; its turn begins with whatever presents it. Alarms that ring one
+// after another keep the user's volume for after the last, and an alarm the
+// tweak leaves alone rings at the user's volume. Main thread only, but for the
+// iOS 9 firing, which may arrive on another thread.
 #pragma once
 
 #include "tweak/engine/selectors.h"
@@ -77,5 +79,12 @@ void hideAlertWindow();
 // A notification of the Clock app's alarms (AlarmManager isAlarmNotification:).
 bool isAlarmNotification(id notification);
 Value alarmIdOf(id notification);
+// SpringBoard presents an alarm (its sound, alert or full-screen bulletin):
+// after the alarm in front has gone, it is the next waiting one, and its turn
+// begins now, whether SpringBoard presents it inside that end or later.
+void alarmPresented();
+// SpringBoard publishes the Clock app's alarms again: a waiting alarm whose
+// alarm was turned off, deleted or moved leaves the queue.
+void clockAlarmsPublished();
 
 }  // namespace rousa

@@ -10,6 +10,7 @@
 #include "tweak/engine/format_remaining_time.h"
 #include "tweak/engine/hooking.h"
 #include "tweak/engine/preferences.h"
+#include "tweak/engine/ringing.h"
 
 namespace rousa {
 
@@ -79,6 +80,7 @@ Value replaced_SBClockDataProvider__scheduledNotifications(id self) {
 void replaced_SBClockDataProvider__publishAlarmsWithScheduledNotifications_(id self, Value notifications) {
     callPrevious(original_SBClockDataProvider__publishAlarmsWithScheduledNotifications_, self, notifications);
     sel::didScheduleNotifications_(self, notifications);
+    clockAlarmsPublished();
 }
 
 void SBClockDataProvider_didScheduleNotifications_(id, Value notifications) {

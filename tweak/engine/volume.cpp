@@ -8,6 +8,7 @@
 #include "tweak/engine/hooking.h"
 #include "tweak/engine/installer.h"
 #include "tweak/engine/preferences.h"
+#include "tweak/engine/ringing.h"
 #include "tweak/engine/ringing_state.h"
 
 namespace rousa {
@@ -63,10 +64,14 @@ Value unlockLabel(id self, Value (*previous)(id)) {
 
 void (*original_SBSoundController__soundDidStartPlaying_)(id, id) = nullptr;
 void replaced_SBSoundController__soundDidStartPlaying_(id self, id sound) {
+    Ref<Object> playing(object_getIvar(self, "_avControllerSound").object());
+    bool alarmSound = sel::controllerAttributes(playing)["AVController_AudioCategoryAttribute"].string() == "Alarm";
+    // A waiting alarm's sound may be the first of it that SpringBoard presents:
+    // its turn begins before SpringBoard asks whether it vibrates.
+    if (alarmSound) alarmPresented();
     callPrevious(original_SBSoundController__soundDidStartPlaying_, self, sound);
     Ref<Object> player(object_getIvar(self, "_avController").object());
-    Ref<Object> playing(object_getIvar(self, "_avControllerSound").object());
-    if (sel::controllerAttributes(playing)["AVController_AudioCategoryAttribute"].string() != "Alarm" || !alarmRinging) return;
+    if (!alarmSound || !alarmRinging) return;
     if (!currentAlarm) return;
     suppressVolumeHUD = true;
     // The user's ringtone volume, once per ringing: a second sound start must

@@ -159,11 +159,14 @@ void dismissThroughSpringBoard() {
 // after a lock press that merely woke the screen blocks SpringBoard's own end.
 void endRinging(id self, void (*action)(), int hideMode) {
     Ref<Object> protector(self);
-    if (isAlarmRinging()) {
-        lockButtonPressed = false;
-        action();
-    }
-    if (!sel::isHidden(self)) sel::hideSelf_(self, hideMode);
+    endThenHide(
+        self,
+        [action] {
+            if (!isAlarmRinging()) return;
+            lockButtonPressed = false;
+            action();
+        },
+        !sel::isHidden(self), hideMode);
 }
 
 void hideSelf(id self, int mode) {
@@ -224,6 +227,14 @@ RS2AlertWindow* presentAlertWindow(id alarmObject, id iOS7Alert, bool buttonsOnl
     if (NSThread::isMainThread()) present();
     else dispatch_sync(dispatch_get_main_queue(), present);
     return result;
+}
+
+void endThenHide(id windowObject, const std::function<void()>& end, bool hide, int mode) {
+    Ref<Object> keep(windowObject);
+    auto* w = window(windowObject);
+    unsigned long long presentation = w ? w->presentations : 0;
+    end();
+    if (hide && (!w || w->presentations == presentation)) sel::hideSelf_(keep, mode);
 }
 
 void registerAlertWindowClass() {

@@ -6,6 +6,8 @@
 // set up again for every ring. Main thread only.
 #pragma once
 
+#include <functional>
+
 #include "platform/uikit/window.h"
 #include "tweak/screens/alert_controls.h"
 
@@ -98,6 +100,11 @@ extern bool lockHidden;
 // 0.3 s; the buttons-only form skips the question. On the main thread; from
 // another thread it runs synchronously on the main queue. Returns the window.
 RS2AlertWindow* presentAlertWindow(id alarmObject, id iOS7Alert, bool buttonsOnly);
+
+// Runs `end`, SpringBoard's end of the ringing, then hides the window (mode as
+// hideSelf:) when `hide` holds: unless an alarm waiting behind came up inside
+// that end and presented the window for itself.
+void endThenHide(id window, const std::function<void()>& end, bool hide, int mode = 2);
 
 void registerAlertWindowClass();
 

@@ -1,12 +1,9 @@
 #include "platform/frameworks/process_runner.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <set>
 
 #include "platform/foundation/file_system.h"
 #include "platform/testing/test_environment.h"
@@ -14,73 +11,77 @@
 namespace platform {
 namespace {
 
+constexpr std::size_t kLimit = 1 << 20;
+
 class ProcessRunner : public ::testing::Test {
 protected:
-    std::string output() {
-        auto file = processRunner::createPrivateTemporaryFile("/tmp", "out");
-        EXPECT_TRUE(file.ok());
-        return file.ok() ? file.value() : std::string();
-    }
     testing::TestEnvironment env;
 };
 
-TEST_F(ProcessRunner, RunsAHostProgramIntoTheFileAndTellsHowItEnded) {
-    std::string out = output();
-    auto echo = processRunner::run({"/bin/echo", "hello", "world"}, out, 5.0);
+TEST_F(ProcessRunner, RunsAHostProgramAndReadsWhatItWritesAndHowItEnded) {
+    auto echo = processRunner::run({"/bin/echo", "hello", "world"}, 5.0, kLimit);
     EXPECT_TRUE(echo.succeeded());
-    EXPECT_EQ(fs::readFile(out).value(), "hello world\n");
+    EXPECT_EQ(echo.output, "hello world\n");
 
-    auto failing = processRunner::run({"/bin/sh", "-c", "echo partial; exit 3"}, out, 5.0);
+    auto failing = processRunner::run({"/bin/sh", "-c", "echo partial; exit 3"}, 5.0, kLimit);
     EXPECT_TRUE(failing.started);
     EXPECT_EQ(failing.exitStatus, 3);
     EXPECT_FALSE(failing.succeeded());
-    EXPECT_EQ(fs::readFile(out).value(), "partial\n");  // the file is written afresh
+    EXPECT_EQ(failing.output, "partial\n");
 
-    auto missing = processRunner::run({"/no/such/program"}, out, 5.0);
+    auto missing = processRunner::run({"/no/such/program"}, 5.0, kLimit);
     EXPECT_FALSE(missing.succeeded());
+    EXPECT_EQ(missing.output, "");
 }
 
-TEST_F(ProcessRunner, AProgramThatTakesTooLongIsKilledAtTheLimit) {
-    auto start = std::chrono::steady_clock::now();
-    auto slow = processRunner::run({"/bin/sleep", "30"}, output(), 0.2);
-    double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_TRUE(slow.started);
-    EXPECT_TRUE(slow.timedOut);
-    EXPECT_FALSE(slow.succeeded());
-    EXPECT_LT(took, 5.0);
+TEST_F(ProcessRunner, OutputLargerThanAPipeIsReadWhole) {
+    // Far more than a pipe holds: the program only ends when its output is read meanwhile.
+    auto big = processRunner::run({"/bin/sh", "-c", "head -c 300000 /dev/zero"}, 10.0, kLimit);
+    EXPECT_TRUE(big.succeeded());
+    EXPECT_EQ(big.output.size(), 300000u);
 }
 
-TEST_F(ProcessRunner, ItWritesNeitherThroughALinkNorIntoAFileThatIsMissing) {
-    std::ofstream(env.hostPath("/var/mobile/victim")) << "precious";
-    std::filesystem::create_symlink(env.hostPath("/var/mobile/victim"), env.hostPath("/tmp/link"));
-    EXPECT_FALSE(processRunner::run({"/bin/echo", "x"}, "/tmp/link", 5.0).started);
-    EXPECT_EQ(fs::readFile("/var/mobile/victim").value(), "precious");
-    EXPECT_FALSE(processRunner::run({"/bin/echo", "x"}, "/tmp/missing", 5.0).started);
-    EXPECT_FALSE(fs::exists("/tmp/missing"));
-}
-
-TEST_F(ProcessRunner, PrivateTemporaryFilesAreNewEmptyAndTheUsersOnly) {
-    std::set<std::string> made;
-    for (int i = 0; i < 3; ++i) {
-        std::string path = output();
-        EXPECT_EQ(fs::dirname(path), "/tmp");
-        EXPECT_EQ(fs::basename(path).rfind("out.", 0), 0u);
-        EXPECT_EQ(fs::readFile(path).value(), "");
-        struct stat info {};
-        ASSERT_EQ(::stat(fs::resolve(path).c_str(), &info), 0);
-        EXPECT_EQ(info.st_mode & 0777, 0600u);
-        made.insert(path);
+TEST_F(ProcessRunner, AProgramThatTakesTooLongOrWritesTooMuchIsKilled) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> argv;
+        double timeout;
+        bool timedOut, tooLarge;
+    } const cases[] = {
+        {"sleeps", {"/bin/sleep", "30"}, 0.2, true, false},
+        {"writes without end", {"/bin/sh", "-c", "exec cat /dev/zero"}, 30.0, false, true},
+        {"leaves its output open", {"/bin/sh", "-c", "sleep 3 & echo started"}, 0.5, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto start = std::chrono::steady_clock::now();
+        auto outcome = processRunner::run(c.argv, c.timeout, 4096);
+        double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_TRUE(outcome.started);
+        EXPECT_EQ(outcome.timedOut, c.timedOut);
+        EXPECT_EQ(outcome.outputTooLarge, c.tooLarge);
+        EXPECT_FALSE(outcome.succeeded());
+        EXPECT_LE(outcome.output.size(), 4096u);
+        EXPECT_LT(took, 20.0);
     }
-    EXPECT_EQ(made.size(), 3u);
+}
+
+TEST_F(ProcessRunner, NoFileIsMadeForTheOutput) {
+    auto before = fs::listDirectory("/tmp");
+    EXPECT_TRUE(processRunner::run({"/bin/echo", "x"}, 5.0, kLimit).succeeded());
+    EXPECT_EQ(fs::listDirectory("/tmp"), before);
 }
 
 TEST_F(ProcessRunner, TestsReplaceTheRunner) {
-    processRunner::setRunner([](const std::vector<std::string>& argv, const std::string&, double timeout) {
-        return processRunner::Outcome{true, false, static_cast<int>(argv.size() + static_cast<std::size_t>(timeout))};
+    processRunner::setRunner([](const std::vector<std::string>& argv, double timeout, std::size_t limit) {
+        return processRunner::Outcome{true, false, false, static_cast<int>(argv.size() + static_cast<std::size_t>(timeout)),
+                                      std::to_string(limit)};
     });
-    EXPECT_EQ(processRunner::run({"a", "b"}, "/tmp/x", 3.0).exitStatus, 5);
+    auto replaced = processRunner::run({"a", "b"}, 3.0, 7);
+    EXPECT_EQ(replaced.exitStatus, 5);
+    EXPECT_EQ(replaced.output, "7");
     processRunner::setRunner({});
-    EXPECT_TRUE(processRunner::run({"/bin/true"}, output(), 5.0).succeeded());
+    EXPECT_TRUE(processRunner::run({"/bin/true"}, 5.0, kLimit).succeeded());
 }
 
 }  // namespace

@@ -276,6 +276,23 @@ std::string changeName(Change c) {
 
 void PrintTo(const SnoozeCase& c, std::ostream* os) { *os << c.version << " " << changeName(c.change); }
 
+// The change of the case: to the alarm, or to another one.
+void change(Change c, id alarm, id another) {
+    Ref<Object> manager = sel::sharedManager(objc_getClass("AlarmManager"));
+    switch (c) {
+        case Change::TurnOff: sel::updateAlarm_active_(manager, alarm, false); break;
+        case Change::Delete: sel::removeAlarm_(manager, alarm); break;
+        case Change::MoveTime:
+            sel::setMinute_(alarm, 30);
+            sel::updateAlarm_active_(manager, alarm, true);
+            break;
+        case Change::EditAnother:
+            sel::setMinute_(another, 30);
+            sel::updateAlarm_active_(manager, another, true);
+            break;
+    }
+}
+
 class SnoozeOfItsAlarm : public ::testing::TestWithParam<SnoozeCase>, public SpringBoardTest {
 protected:
     SnoozeOfItsAlarm() : SpringBoardTest(GetParam().version) {
@@ -290,19 +307,7 @@ TEST_P(SnoozeOfItsAlarm, GoesWhenItsAlarmIsTurnedOffDeletedOrMoved) {
     ASSERT_TRUE(touch::pressButton("Snooze"));
     ASSERT_EQ(snoozes().size(), 1u);
     callLog::clear();
-    Ref<Object> manager = sel::sharedManager(objc_getClass("AlarmManager"));
-    switch (GetParam().change) {
-        case Change::TurnOff: sel::updateAlarm_active_(manager, alarm, false); break;
-        case Change::Delete: sel::removeAlarm_(manager, alarm); break;
-        case Change::MoveTime:
-            sel::setMinute_(alarm, 30);
-            sel::updateAlarm_active_(manager, alarm, true);
-            break;
-        case Change::EditAnother:
-            sel::setMinute_(another, 30);
-            sel::updateAlarm_active_(manager, another, true);
-            break;
-    }
+    change(GetParam().change, alarm, another);
     bool kept = GetParam().change == Change::EditAnother;
     EXPECT_EQ(snoozes().size(), kept ? 1u : 0u);
     // The lock screen's snoozed-alarm cell goes with the snooze.
@@ -319,10 +324,35 @@ std::vector<SnoozeCase> snoozeCases() {
     return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Versions, SnoozeOfItsAlarm, ::testing::ValuesIn(snoozeCases()),
-                         [](const ::testing::TestParamInfo<SnoozeCase>& info) {
-                             return std::string("iOS") + info.param.version[0] + "_" + changeName(info.param.change);
-                         });
+std::string changeCaseName(const ::testing::TestParamInfo<SnoozeCase>& info) {
+    return std::string("iOS") + info.param.version[0] + "_" + changeName(info.param.change);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, SnoozeOfItsAlarm, ::testing::ValuesIn(snoozeCases()), changeCaseName);
+
+// "Wake up" and "Me" at 07:00: Me waits behind Wake up and goes with its alarm as a
+// snooze does; an edit of another alarm leaves it its turn.
+using WaitingOfItsAlarm = SnoozeOfItsAlarm;
+
+TEST_P(WaitingOfItsAlarm, GoesWhenItsAlarmIsTurnedOffDeletedOrMoved) {
+    Ref<Object> me = addAlarm(7, 0, 0, true, "Me");
+    advance(3600);
+    ASSERT_TRUE(contains(visibleTexts(), "Wake up"));
+    change(GetParam().change, me, another);
+    bool kept = GetParam().change == Change::EditAnother;
+    ASSERT_TRUE(touch::pressButton("OK"));
+    advance(1);
+    EXPECT_EQ(contains(visibleTexts(), "Me"), kept);
+    EXPECT_EQ(celestial::isPlaying(), kept);
+    if (kept) {
+        ASSERT_TRUE(touch::pressButton("OK"));
+    }
+    // Nothing of it comes back later (a moved alarm rings at its new time, 07:30).
+    advance(600);
+    EXPECT_EQ(shown(), "nothing");
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, WaitingOfItsAlarm, ::testing::ValuesIn(snoozeCases()), changeCaseName);
 
 // "Kids" and "Me", both at 07:00, fire in that order: one alarm is presented
 // and heard at a time, the other waits for its turn, and each keeps its snooze.

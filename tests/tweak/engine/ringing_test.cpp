@@ -2,6 +2,7 @@
 // made on the first ring, the alert window over SpringBoard's alert or
 // full-screen bulletin, the window's snooze and dismiss through SpringBoard,
 // the end of the ringing and the ringtone volume's restore.
+#include <functional>
 #include <thread>
 
 #include "ringing_fixture.h"
@@ -17,16 +18,47 @@ using testing::RecordFields;
 struct Case {
     const char* version;
     bool locked;
+    bool atOnce = false;  // SpringBoard presents a waiting alarm inside the end of the one in front
+    int row = 0;          // a test's own rows
+    const char* rowName = "";
 };
-void PrintTo(const Case& c, std::ostream* os) { *os << "iOS " << c.version << (c.locked ? " locked" : " unlocked"); }
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << "iOS " << c.version << (c.locked ? " locked" : " unlocked") << (c.atOnce ? " at once " : " ") << c.rowName;
+}
 std::string caseName(const ::testing::TestParamInfo<Case>& info) {
-    return std::string("iOS") + info.param.version[0] + (info.param.locked ? "_locked" : "_unlocked");
+    const Case& c = info.param;
+    return std::string("iOS") + c.version[0] + (c.locked ? "_locked" : "_unlocked") + (c.atOnce ? "_atOnce" : "") +
+           (*c.rowName ? "_" : "") + c.rowName;
 }
 const Case kCases[] = {{"7.1", false}, {"7.1", true}, {"8.4", false}, {"8.4", true}, {"9.3", false}, {"9.3", true}};
+// Each case, with the next alarm presented on a later turn and at once.
+std::vector<Case> bothWays() {
+    std::vector<Case> out;
+    for (bool atOnce : {false, true})
+        for (Case c : kCases) {
+            c.atOnce = atOnce;
+            out.push_back(c);
+        }
+    return out;
+}
+// Each case of bothWays() with each of the rows, named.
+std::vector<Case> withRows(std::initializer_list<const char*> rowNames) {
+    std::vector<Case> out;
+    for (Case c : bothWays()) {
+        c.row = 0;
+        for (const char* name : rowNames) {
+            c.rowName = name;
+            out.push_back(c);
+            ++c.row;
+        }
+    }
+    return out;
+}
 
 class Ring : public ::testing::TestWithParam<Case>, public testing::Ringing {
 protected:
     Ring() : Ringing(GetParam().version) {
+        springboard::setPresentsNextAlarmAtOnce(GetParam().atOnce);
         if (GetParam().locked) {
             device::setLocked(true);
             device::setScreenOn(false);
@@ -34,6 +66,13 @@ protected:
     }
     bool locked() const { return GetParam().locked; }
     bool fullscreen() const { return major() >= 8 && locked(); }
+    // The volume the last alarm sound started at.
+    static float lastSoundStart() {
+        float volume = -1;
+        for (const auto& p : playbacks())
+            if (p.started) volume = p.volume;
+        return volume;
+    }
 };
 
 TEST_P(Ring, TheFirstRingStoresADefaultRecordAndRingsAsItSays) {
@@ -186,6 +225,25 @@ TEST_P(Ring, AnAlarmRingingWithinTheSecondKeepsItsVolumeAndTheUsersComesBackAfte
     EXPECT_FLOAT_EQ(device::categoryVolume("Ringtone"), 0.7f);
 }
 
+TEST_P(Ring, AnAlarmLeftAloneRingingWithinTheSecondStartsAtTheUsersVolume) {
+    device::setCategoryVolume("Ringtone", 0.7f);
+    RecordFields f;
+    f.calcEnabled = true;
+    f.volume = 0.3f;
+    alarmWithRecord(f, 1);
+    f.enabled = false;
+    alarmWithRecord(f, 2);
+    ring();
+    advance(59.0);
+    sel::setAlarmToDismiss_(window(), nullptr);
+    advance(0.6);  // 06:02: the second alarm rings half a second after the first ended
+    ASSERT_TRUE(soundPlaying());
+    EXPECT_FALSE(alarmRinging);
+    EXPECT_FLOAT_EQ(lastSoundStart(), 0.7f);
+    advance(1.0);
+    EXPECT_FLOAT_EQ(device::categoryVolume("Ringtone"), 0.7f);
+}
+
 // "A" at 06:01 with volume 0.3 and "B" at 06:02 with 0.9, the ringtone at 0.6:
 // the user sleeps through A until B fires, then stops A and, once B has come
 // up and rung, B. B waits behind A, rings at its own volume, and the user's
@@ -209,6 +267,27 @@ protected:
         return out;
     }
     float ringtone() { return device::categoryVolume("Ringtone"); }
+    // Stops or snoozes the alarm in front as the user would: through the
+    // alert window when it shows, else through SpringBoard's own buttons.
+    void endFront(bool snooze) {
+        if (windowShown()) {
+            if (snooze) sel::setAlarmToSnooze_(window(), nullptr);
+            else sel::setAlarmToDismiss_(window(), nullptr);
+        } else {
+            EXPECT_TRUE(touch::pressButton(snooze ? "Snooze" : "OK"));
+        }
+    }
+    static void changeRecord(id alarm, const std::function<void(KAlarm&)>& change) {
+        Ref<KAlarm> record = RousaGetAlarm(sel::alarmId(alarm));
+        ASSERT_TRUE(record);
+        change(*record);
+        RousaSetAlarm(record);
+    }
+    // Advances the clock to 06:mm:ss of this morning.
+    void advanceTo(int minute, double second) {
+        advance(minute * 60 + second - clock::now().timeIntervalSinceDate(morning));
+    }
+    Date morning = clock::now();
     Ref<Object> a, b;
 };
 
@@ -261,7 +340,117 @@ TEST_P(RingInTurn, AnAlarmMovedAMinuteLaterWhileItRingsRingsAgainAfterItAndTheUs
     EXPECT_FLOAT_EQ(ringtone(), 0.6f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Versions, RingInTurn, ::testing::ValuesIn(kCases), caseName);
+// B, an alarm the tweak leaves alone, waits behind A and rings at the user's
+// 0.6 (its sound starts there), whether A was stopped at once, during its
+// fade-in, or snoozed; a snoozed A rings again at its own volume later.
+class LeftAloneBehindATweakAlarm : public RingInTurn {
+protected:
+    enum Way { Stop, StopDuringFade, Snooze };
+};
+
+TEST_P(LeftAloneBehindATweakAlarm, RingsAtTheUsersVolume) {
+    const int way = GetParam().row;
+    changeRecord(b, [](KAlarm& r) { r.setEnabled(false); });
+    if (way == StopDuringFade)
+        changeRecord(a, [](KAlarm& r) {
+            r.setFadeinTime(2);
+            r.setFadeinMeasure(KAlarmMeasureMinutes);
+        });
+    ring();
+    advance(60);  // B fires while A rings
+    if (way == StopDuringFade) {
+        EXPECT_GT(ringtone(), 0.0f);
+        EXPECT_LT(ringtone(), 0.3f);
+    }
+    endFront(way == Snooze);
+    advance(2.0);
+    EXPECT_EQ(alarmsShown(), std::vector<std::string>{"B"});
+    EXPECT_FLOAT_EQ(lastSoundStart(), 0.6f);
+    EXPECT_FLOAT_EQ(ringtone(), 0.6f);
+    EXPECT_FALSE(alarmRinging);
+    endFront(false);
+    advance(1.0);
+    EXPECT_FLOAT_EQ(ringtone(), 0.6f);
+    if (way != Snooze) return;
+    advanceTo(11, 1.0);  // A's snooze
+    EXPECT_EQ(alarmsShown(), std::vector<std::string>{"A"});
+    EXPECT_FLOAT_EQ(ringtone(), 0.3f);
+    endFront(false);
+    advance(1.0);
+    EXPECT_FLOAT_EQ(ringtone(), 0.6f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, LeftAloneBehindATweakAlarm, ::testing::ValuesIn(withRows({"Stop", "StopDuringFade", "Snooze"})),
+                         caseName);
+
+// B asks its question: once A has gone, B's window asks it over B's alert or
+// bulletin, at B's volume.
+TEST_P(RingInTurn, TheWaitingAlarmAsksItsQuestionAtItsVolume) {
+    changeRecord(b, [](KAlarm& r) { r.setCalcEnabled(true); });
+    ring();
+    advance(60);
+    endFront(false);
+    advance(2.0);
+    EXPECT_EQ(currentAlarm->alarmId(), sel::alarmId(b));
+    EXPECT_TRUE(windowAsksQuestion());
+    EXPECT_EQ(sel::text(window()->alarmLabel).string(), "B");
+    EXPECT_FLOAT_EQ(ringtone(), 0.9f);
+    sel::setAlarmToDismiss_(window(), nullptr);
+    advance(1.0);
+    EXPECT_FALSE(alarmRinging);
+    EXPECT_FLOAT_EQ(ringtone(), 0.6f);
+}
+
+// B waits behind A and goes with its alarm: turned off, deleted or moved, it
+// never comes up, A's end ends the run, and "Later" (06:40, volume 0.5) takes
+// its own turn; an edit of "Later" (to 06:45) leaves B its turn.
+class WaitingWithItsAlarm : public RingInTurn {
+protected:
+    enum Change { TurnOff, Delete, MoveTime, EditAnother };
+};
+
+TEST_P(WaitingWithItsAlarm, GoesWhenItsAlarmIsTurnedOffDeletedOrMoved) {
+    const int change = GetParam().row;
+    RecordFields f;
+    f.volume = 0.5f;
+    Ref<Object> later = alarmWithRecord(f, 40, true, "Later");
+    ring();
+    advance(60);  // B fires while A rings
+    Ref<Object> manager = sel::sharedManager(objc_getClass("AlarmManager"));
+    switch (change) {
+        case TurnOff: sel::updateAlarm_active_(manager, b, false); break;
+        case Delete: sel::removeAlarm_(manager, b); break;
+        case MoveTime:
+            sel::setMinute_(b, 50);
+            sel::updateAlarm_active_(manager, b, true);
+            break;
+        case EditAnother:
+            sel::setMinute_(later, 45);
+            sel::updateAlarm_active_(manager, later, true);
+            break;
+    }
+    endFront(false);
+    advance(2.0);
+    bool kept = change == EditAnother;
+    EXPECT_EQ(alarmsShown(), kept ? std::vector<std::string>{"B"} : std::vector<std::string>{});
+    EXPECT_EQ(alarmRinging, kept);
+    if (kept) {
+        EXPECT_FLOAT_EQ(ringtone(), 0.9f);
+        endFront(false);
+    }
+    advance(1.0);
+    EXPECT_FLOAT_EQ(ringtone(), 0.6f);
+    // "Later" rings as its own record says.
+    advanceTo(45, 0.5);
+    EXPECT_TRUE(alarmRinging);
+    EXPECT_EQ(currentAlarm->alarmId(), sel::alarmId(later));
+    EXPECT_FLOAT_EQ(ringtone(), 0.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, WaitingWithItsAlarm,
+                         ::testing::ValuesIn(withRows({"TurnOff", "Delete", "MoveTime", "EditAnother"})), caseName);
+
+INSTANTIATE_TEST_SUITE_P(Versions, RingInTurn, ::testing::ValuesIn(bothWays()), caseName);
 
 TEST_P(Ring, NoRestoreWithoutASaveAndTheIndicatorIsFreeAgain) {
     device::setCategoryVolume("Ringtone", 0.7f);
