@@ -42,12 +42,13 @@ TEST_F(ProcessRunner, RunsAHostProgramIntoTheFileAndTellsHowItEnded) {
 
 TEST_F(ProcessRunner, AProgramThatTakesTooLongIsKilledAtTheLimit) {
     auto start = std::chrono::steady_clock::now();
-    auto slow = processRunner::run({"/bin/sleep", "30"}, output(), 0.2);
+    // Left to run, the program would take far longer than the bound.
+    auto slow = processRunner::run({"/bin/sleep", "600"}, output(), 0.2);
     double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_TRUE(slow.started);
     EXPECT_TRUE(slow.timedOut);
     EXPECT_FALSE(slow.succeeded());
-    EXPECT_LT(took, 5.0);
+    EXPECT_LT(took, testing::kRealTimeBound);
 }
 
 TEST_F(ProcessRunner, ItWritesNeitherThroughALinkNorIntoAFileThatIsMissing) {
