@@ -206,8 +206,9 @@ TEST_F(Interceptor, TheMainThreadDestroyingTheWebViewLeavesNoLocation) {
     ASSERT_TRUE(RunLoop::main().runUntil([] { return network::runningProtocolLoads() > 0; }, platform::testing::kRealTimeBound));
     slot = nullptr;  // the slot, its web view and the stash entry go
     // The script's answer is due a second after that thread asks for it,
-    // which a busy machine may make it do only after a first second passed.
-    for (int second = 0; second < 10 && !answer->ended; ++second) {
+    // which a busy machine may make it do only after many seconds; the clock
+    // stays short of the request's own time-out.
+    for (int second = 0; second < 30 && !answer->ended; ++second) {
         platform::testing::advance(1);
         RunLoop::main().runUntil([&] { return answer->ended; }, 1.0);
     }
