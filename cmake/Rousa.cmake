@@ -30,6 +30,12 @@ endfunction()
 # WebKit pages that do: they also run in the ThreadSanitizer build.
 set(ROUSA_THREAD_PATTERN "std::j?thread|std::async|dispatch_queue_create|dispatch_get_global_queue|runUntil|loopback_support\\.h|rendered_page_support\\.h|webkit_fixture\\.h")
 
+# Seconds a test case may run, and a test executable may take to list its
+# cases, before CTest ends it and fails it by name. A hang is caught; a busy
+# machine's slowness (a case takes seconds, under ThreadSanitizer tens) is not.
+set(ROUSA_TEST_TIMEOUT 300)
+set(ROUSA_TEST_LISTING_TIMEOUT 60)
+
 # rousa_tests(LIBS ... [THREADS])
 # Every *_test.cpp in the calling folder becomes one test executable; CTest runs
 # each test case in a process of its own, so process-wide globals start fresh.
@@ -55,7 +61,8 @@ function(rousa_tests)
       list(APPEND properties LABELS threads)
       set_property(GLOBAL APPEND PROPERTY ROUSA_THREADED_TESTS ${target})
     endif()
-    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${ROUSA_TEST_LISTING_TIMEOUT}
+                         PROPERTIES TIMEOUT ${ROUSA_TEST_TIMEOUT} ${properties})
   endforeach()
 endfunction()
 

@@ -15,6 +15,11 @@ namespace platform::testing {
 // 2026-01-05 06:00:00 UTC, a Monday: the virtual clock's default start.
 inline constexpr double kDefaultStart = 1767592800.0;  // unix seconds
 
+// Real seconds a test waits for the work of other threads or processes. It is
+// set against a hang (a frozen app stays frozen for tens of seconds or for
+// ever), far above what a loaded machine under the sanitizers takes.
+inline constexpr double kRealTimeBound = 60;
+
 // Makes a fresh temporary device root with the staged resources copied in.
 std::string makeDeviceRoot();
 void removeDeviceRoot(const std::string& root);

@@ -64,7 +64,8 @@ protected:
     // page that left the screen gets none, once its list is done and gone.
     MFMailComposeViewController* waitForMail() {
         RunLoop::main().runUntil(
-            [this] { return root->presented_ || (!root->shouldBeVisible() && finished > 0 && privateFiles().empty()); }, 10.0);
+            [this] { return root->presented_ || (!root->shouldBeVisible() && finished > 0 && privateFiles().empty()); },
+            platform::testing::kRealTimeBound);
         return as<MFMailComposeViewController>(root->presented_.get());
     }
     bool ran() {
@@ -193,7 +194,7 @@ TEST_F(SupportMail, NothingOfTheListIsEverInAFile) {
     std::set<std::string> before = deviceFiles();
     blocked = true;
     pressSupport();
-    ASSERT_TRUE(RunLoop::main().runUntil([this] { return ran(); }, 10.0));
+    ASSERT_TRUE(RunLoop::main().runUntil([this] { return ran(); }, platform::testing::kRealTimeBound));
     // The Settings app may end while the list is made: nothing of it is left then.
     EXPECT_EQ(deviceFiles(), before);
     release();
@@ -207,7 +208,7 @@ TEST_F(SupportMail, TheListsFileIsGoneOnceReadBeforeTheMailComesUp) {
     pressSupport();
     // The main thread does not turn: the Settings app could end here, with the
     // page up and the mail not yet made. The file must already be gone.
-    auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto bound = std::chrono::steady_clock::now() + std::chrono::duration<double>(platform::testing::kRealTimeBound);
     while ((finished == 0 || !privateFiles().empty()) && std::chrono::steady_clock::now() < bound)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(finished, 1);
@@ -234,7 +235,7 @@ TEST_F(SupportMail, TheRealRunnerListsTheHostsPackages) {
     if (!std::filesystem::exists("/usr/bin/dpkg")) GTEST_SKIP() << "no dpkg on this machine";
     processRunner::setRunner({});
     pressSupport();
-    RunLoop::main().runUntil([this] { return static_cast<bool>(root->presented_); }, 15.0);
+    RunLoop::main().runUntil([this] { return static_cast<bool>(root->presented_); }, platform::testing::kRealTimeBound);
     auto* mail = as<MFMailComposeViewController>(root->presented_.get());
     ASSERT_NE(mail, nullptr);
     const auto* list = attachment(mail, "dpkgl.txt");

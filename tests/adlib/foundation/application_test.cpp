@@ -184,7 +184,7 @@ TEST_F(Application, AnAdsReturnIsTimedAndItsStatisticsWaitToBeSent) {
             pending = app->pendingAdStatistics();
             return pending.count() > 0;
         },
-        10));
+        platform::testing::kRealTimeBound));
     ASSERT_EQ(pending.count(), 1u);
     EXPECT_EQ(pending.at(0).object(), ad->stats.get());
     EXPECT_EQ(ad->stats->objectForKey("tclick"), Value::array({Value::array({ms(100), ms(5000)})}));

@@ -54,7 +54,7 @@ TEST(CacheSets, ARefusedObjectIsLetGoOnTheMainThread) {
     Ref<YBXCacheSet> set = cacheSet(1);
     sel::addObject_(set.get(), Value(alloc("NSObject")));
     sel::addObject_(set.get(), Value(alloc("CacheSetTestReleaseRecorder")));
-    ASSERT_TRUE(RunLoop::main().runUntil([] { return recorderGone.load(); }, 10));
+    ASSERT_TRUE(RunLoop::main().runUntil([] { return recorderGone.load(); }, platform::testing::kRealTimeBound));
     EXPECT_TRUE(recorderGoneOnMain);
 }
 

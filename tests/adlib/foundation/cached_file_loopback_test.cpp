@@ -36,7 +36,7 @@ protected:
     ~CachedFileLoopback() override { network::setTransport(std::make_shared<ScriptedTransport>()); }
 
     void SetUp() override { ASSERT_TRUE(server.start()) << server.error(); }
-    bool waitFor(const std::function<bool()>& done) { return RunLoop::main().runUntil(done, 10); }
+    bool waitFor(const std::function<bool()>& done) { return RunLoop::main().runUntil(done, platform::testing::kRealTimeBound); }
 
     // The page's bytes as the platform's own loading gets them.
     std::optional<std::string> directFetch(NSURL* url) {

@@ -237,7 +237,7 @@ TEST(Device, MadeOnceWhenAWorkerAsksFirstWhileTheMainThreadAsksToo) {
     std::atomic<YBXDevice*> fromWorker{nullptr};
     std::thread worker([&] { fromWorker = YBXDevice::currentDevice(); });
     YBXDevice* fromMain = YBXDevice::currentDevice();
-    EXPECT_TRUE(RunLoop::main().runUntil([&] { return fromWorker.load() != nullptr; }, 10));
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return fromWorker.load() != nullptr; }, platform::testing::kRealTimeBound));
     worker.join();
     EXPECT_EQ(fromWorker.load(), fromMain);
     // Its UIKit facts are read from workers without waiting for anything but the main thread.
@@ -247,7 +247,7 @@ TEST(Device, MadeOnceWhenAWorkerAsksFirstWhileTheMainThreadAsksToo) {
         model = YBXDevice::currentDevice()->deviceModel();
         read = true;
     });
-    EXPECT_TRUE(RunLoop::main().runUntil([&] { return read.load(); }, 10));
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return read.load(); }, platform::testing::kRealTimeBound));
     reader.join();
     EXPECT_EQ(model, "iPhone");
 }

@@ -202,7 +202,7 @@ TEST(MainThread, RunsInlineThereAndHopsFromAWorker) {
         RunSynchronouslyOnMainThread([&] { onMain = RunLoop::main().isMainThread(); });
         done = true;
     });
-    EXPECT_TRUE(RunLoop::main().runUntil([&] { return done.load(); }, 10.0));
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return done.load(); }, platform::testing::kRealTimeBound));
     worker.join();
     EXPECT_TRUE(onMain);
 }
@@ -217,7 +217,7 @@ TEST(RequestError, FirstTextAskedOnAWorkerWhileTheMainThreadAsksToo) {
         done = true;
     });
     EXPECT_EQ(sel::localizedStringForErrorCode_(YBXRequestErrorClass(), YBXErrorCodeOSUnsupported), expected);
-    EXPECT_TRUE(RunLoop::main().runUntil([&] { return done.load(); }, 10.0));
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return done.load(); }, platform::testing::kRealTimeBound));
     worker.join();
     EXPECT_EQ(onWorker, expected);
 }

@@ -79,7 +79,7 @@ TEST(StoreSheetCache, SheetsItLetsGoOfAreReleasedOnTheMainThread) {
     });
     background.join();
     EXPECT_EQ(sheetRecord.destroyed.load(), 0);
-    EXPECT_TRUE(RunLoop::main().runUntil([] { return sheetRecord.destroyed.load() == 3; }, 5.0));
+    EXPECT_TRUE(RunLoop::main().runUntil([] { return sheetRecord.destroyed.load() == 3; }, platform::testing::kRealTimeBound));
     EXPECT_EQ(sheetRecord.destroyedOffMain.load(), 0);
 }
 
@@ -112,7 +112,7 @@ TEST(StoreSheetCache, ThreadsTakeGiveAndResizeTogether) {
     // Each sheet is held by its test reference, and at most once by the cache.
     app->setDiscardableStoreProductViewControllerAppCacheMaxSize(0);
     // The threads' evictions are let go of on the main thread.
-    RunLoop::main().runUntil([&] { return std::all_of(sheets.begin(), sheets.end(), [](const Ref<Object>& s) { return s->retainCount() == 1; }); }, 5.0);
+    RunLoop::main().runUntil([&] { return std::all_of(sheets.begin(), sheets.end(), [](const Ref<Object>& s) { return s->retainCount() == 1; }); }, platform::testing::kRealTimeBound);
     for (const Ref<Object>& sheet : sheets) EXPECT_EQ(sheet->retainCount(), 1);
 }
 

@@ -39,7 +39,7 @@ TEST_F(MediationPingLoopback, TheServerLogsEachDefaultPingWithItsQuery) {
             objc_getClass("YBXClickTrackerCollection"), Value(), Value(templ), Value("n1"), Value("alloc-1"), qdata, Value("unit-7"), true,
             Value("120,35"), Value("4,3,1"));
         ++sent;
-        ASSERT_TRUE(RunLoop::main().runUntil([&] { return server.log().entries().size() >= sent; }, 10));
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return server.log().entries().size() >= sent; }, platform::testing::kRealTimeBound));
     }
 
     const std::string start = "ad_loc=unit-7&qdata=%7B%22request_id%22:%22r%201%22%7D&";

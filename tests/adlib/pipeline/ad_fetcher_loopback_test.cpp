@@ -35,7 +35,7 @@ protected:
     ~AdFetcherLoopback() override { network::setTransport(std::make_shared<ScriptedTransport>()); }
 
     void SetUp() override { ASSERT_TRUE(server.start()) << server.error(); }
-    bool waitFor(const std::function<bool()>& done) { return RunLoop::main().runUntil(done, 10); }
+    bool waitFor(const std::function<bool()>& done) { return RunLoop::main().runUntil(done, platform::testing::kRealTimeBound); }
     std::size_t logged(const std::string& path) const {
         std::size_t n = 0;
         for (const auto& entry : server.log().entries()) n += entry.path == path;

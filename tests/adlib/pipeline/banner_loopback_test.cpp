@@ -97,7 +97,7 @@ TEST_F(PublicAdsLoopback, ARefreshingBannerLetsGoOfItsEarlierAds) {
     }
     // The slot's test hooks keep every loaded ad: they are not the library's.
     testing::neighbourLog().loadedAds.clear();
-    RunLoop::main().runUntil([&] { return std::ranges::all_of(held, &WeakRef<Object>::expired); }, 2.0);
+    RunLoop::main().runUntil([&] { return std::ranges::all_of(held, &WeakRef<Object>::expired); }, platform::testing::kRealTimeBound);
     const char* names[] = {"ad", "its statistics"};
     for (size_t i = 0; i < held.size(); ++i) EXPECT_TRUE(held[i].expired()) << names[i];
 }

@@ -179,7 +179,7 @@ TEST_F(ClickTrackers, APingAskedForOnAnotherThreadStartsOnTheMainQueue) {
     std::thread worker([&] { sel::trackURL_cacheEnabled_(collection.get(), target.get(), true); });
     worker.join();
     EXPECT_EQ(live(), 0u);
-    EXPECT_TRUE(RunLoop::main().runUntil([&] { return !transport->log().empty(); }, 5.0));
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return !transport->log().empty(); }, platform::testing::kRealTimeBound));
     RunLoop::main().advance(1);
     EXPECT_EQ(transport->log(), std::vector<std::string>{"GET http://t.example/a"});
     EXPECT_EQ(live(), 0u);

@@ -305,7 +305,7 @@ TEST_F(JSContainerTest, LetsGoOfItsWebViewsDelegateWhenItGoes) {
     held = nullptr;
     std::thread([c = std::move(container)]() mutable { c = nullptr; }).join();
     EXPECT_FALSE(weakView.expired());
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return weakView.expired(); }, 15.0));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return weakView.expired(); }, platform::testing::kRealTimeBound));
 }
 
 TEST_F(JSContainerTest, ScriptsFromAnotherThreadWhileTheMainThreadFinishesKeepTheirOrder) {
@@ -319,7 +319,7 @@ TEST_F(JSContainerTest, ScriptsFromAnotherThreadWhileTheMainThreadFinishesKeepTh
         done = true;
     });
     platform::testing::advance(1);
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return done.load(); }, 15.0));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return done.load(); }, platform::testing::kRealTimeBound));
     reporter.join();
     std::vector<std::string> expected;
     for (int i = 0; i < kScripts; ++i) expected.push_back(format("report(%d)", i));

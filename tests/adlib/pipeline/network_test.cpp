@@ -22,7 +22,7 @@ protected:
     }
     // The reachability callbacks arrive on the monitor's enable queue.
     bool waitForType(unsigned long long type) {
-        return RunLoop::main().runUntil([&] { return monitor->networkType() == type; }, 10);
+        return RunLoop::main().runUntil([&] { return monitor->networkType() == type; }, platform::testing::kRealTimeBound);
     }
 
     AdLibEnvironment env;
@@ -119,14 +119,14 @@ TEST_F(NetworkMonitor, ACheckingMonitorKeepsItselfUntilDisabled) {
     alive->disableNetworkChecking();
     alive = nullptr;
     // Blocks still queued on the lock queue hold it until they have run.
-    EXPECT_TRUE(RunLoop::main().runUntil([&] { return !weak.lock(); }, 10));
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return !weak.lock(); }, platform::testing::kRealTimeBound));
 }
 
 TEST_F(NetworkMonitor, TheDeviceStartsOneForTheRequests) {
     Ref<Object> network = sel::network(YBXDevice::currentDevice());
     ASSERT_TRUE(as<YBXNetwork>(network.get()));
     EXPECT_TRUE(sel::isNetworkCheckingEnabled(network.get()));
-    EXPECT_TRUE(RunLoop::main().runUntil([&] { return sel::networkTypeString(network.get()) == Value("wi"); }, 10));
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return sel::networkTypeString(network.get()) == Value("wi"); }, platform::testing::kRealTimeBound));
 }
 
 }  // namespace

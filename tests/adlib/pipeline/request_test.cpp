@@ -57,7 +57,7 @@ protected:
 
 TEST_F(Requests, ABareRequestSendsTheDeviceVersionNetworkAndSignal) {
     Value device = YBXDevice::currentDevice()->parameters();
-    ASSERT_TRUE(RunLoop::main().runUntil([] { return sel::networkTypeString(sel::network(YBXDevice::currentDevice())).isString(); }, 10));
+    ASSERT_TRUE(RunLoop::main().runUntil([] { return sel::networkTypeString(sel::network(YBXDevice::currentDevice())).isString(); }, platform::testing::kRealTimeBound));
     Value p = sel::parameters(newRequest().get());
     for (const auto& [key, value] : device.dictionary()) {
         SCOPED_TRACE(key);

@@ -144,7 +144,18 @@ TEST_F(SlotMRAID, OrientationNotificationsBalance) {
     EXPECT_FALSE(generating());
 }
 
+// The threads the device's orientation notifications were ended on.
+std::atomic<int> endedOnTheMainThread{0};
+std::atomic<int> endedElsewhere{0};
+void (*originalEndGenerating)(id) = nullptr;
+void recordedEndGenerating(id device) {
+    ++(RunLoop::main().isMainThread() ? endedOnTheMainThread : endedElsewhere);
+    originalEndGenerating(device);
+}
+
 TEST_F(SlotMRAID, ASlotLetGoOnAnotherThreadEndsItsShareOnTheMainThread) {
+    MSHookMessageEx(objc_getClass("UIDevice"), sel::endGeneratingDeviceOrientationNotifications, &recordedEndGenerating,
+                    &originalEndGenerating);
     Ref<YBXSlot> slot = mraidSlot();
     sel::didLoadMRAIDAd(slot.get());
     sel::scheduleReloadTimer_(slot.get(), 30);
@@ -155,7 +166,9 @@ TEST_F(SlotMRAID, ASlotLetGoOnAnotherThreadEndsItsShareOnTheMainThread) {
         *held = nullptr;
         released = true;
     });
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return released.load() && !generating(); }, 10));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return released.load() && !generating(); }, platform::testing::kRealTimeBound));
+    EXPECT_EQ(endedOnTheMainThread, 1);
+    EXPECT_EQ(endedElsewhere, 0);
 }
 
 TEST_F(SlotMRAID, VisibilityAndScreenEventsAreForMRAIDAdsOnly) {

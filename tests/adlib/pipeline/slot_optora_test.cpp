@@ -300,7 +300,7 @@ TEST_F(SlotOptora, ASlotLetGoOnAnotherThreadReportsOnTheMainThread) {
         *held = nullptr;
         released = true;
     });
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return released.load() && pageLog().handedBack.size() == 1; }, 10));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return released.load() && pageLog().handedBack.size() == 1; }, platform::testing::kRealTimeBound));
     EXPECT_EQ(pageLog().handedBack[0], page.get());
     const std::vector<Value> reports = reportsTo(page.get());
     ASSERT_EQ(reports.size(), 2u);

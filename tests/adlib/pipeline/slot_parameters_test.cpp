@@ -282,7 +282,7 @@ TEST_F(SlotParameters, AreBuiltOnTheMainThreadWhileItRuns) {
         fromWorker = sel::requestParameters(slot.get());
         done = true;
     });
-    EXPECT_TRUE(RunLoop::main().runUntil([&] { return done.load(); }, 10.0));
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return done.load(); }, platform::testing::kRealTimeBound));
     worker.join();
     EXPECT_EQ(fromWorker["slotname"], Value("unit-2"));
     EXPECT_EQ(fromWorker["request_id"], Value("worker-id"));

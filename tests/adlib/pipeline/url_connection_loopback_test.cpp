@@ -48,7 +48,7 @@ protected:
     bool load(const std::string& url) {
         Ref<NSURL> u = NSURL::URLWithString(url);
         if (!u || !sel::startWithURL_forDelegate_(connection.get(), u.get(), delegate.get())) return false;
-        return RunLoop::main().runUntil([&] { return !delegate->calls.empty(); }, 10);
+        return RunLoop::main().runUntil([&] { return !delegate->calls.empty(); }, platform::testing::kRealTimeBound);
     }
     std::string adURL() const { return server.baseURL() + rousa::adserver::kAdPath + "?slotname=html-banner&request_id=8"; }
 

@@ -238,7 +238,7 @@ TEST(AdWebViewRealPage, ACreativeReadsItsOrientationAfterEachLoad) {
     // WebKit loads on its own threads and processes: wait for the finish, not for the clock.
     auto load = [&](const char* url) {
         sel::loadHTMLString_baseURL_(view.get(), Value(creative), urlFor(url).get());
-        ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return !sel::isLoading(sel::webView(view.get()).get()); }, 15.0));
+        ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return !sel::isLoading(sel::webView(view.get()).get()); }, platform::testing::kRealTimeBound));
         platform::testing::advance(0.1);
     };
     load("http://ads.test/one.html");

@@ -71,9 +71,9 @@ protected:
         return answer;
     }
     void waitFor(const std::shared_ptr<Answer>& answer) {
-        ASSERT_TRUE(RunLoop::main().runUntil([&] { return answer->ended; }, 10.0));
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return answer->ended; }, platform::testing::kRealTimeBound));
         // The load's thread has let everything go before the test looks further.
-        ASSERT_TRUE(RunLoop::main().runUntil([] { return network::runningProtocolLoads() == 0; }, 10.0));
+        ASSERT_TRUE(RunLoop::main().runUntil([] { return network::runningProtocolLoads() == 0; }, platform::testing::kRealTimeBound));
     }
 
     testing::AdLibEnvironment env;
@@ -203,11 +203,12 @@ TEST_F(Interceptor, TheMainThreadDestroyingTheWebViewLeavesNoLocation) {
     transport->answer(YBXMRAIDInterceptor::bannerImplementationPath().string(), script);
     auto answer = load(scriptRequest("http://cdn.test/mraid.js").get());
     // Claimed on the main thread; the load's own thread is on its way.
-    ASSERT_TRUE(RunLoop::main().runUntil([] { return network::runningProtocolLoads() > 0; }, 10.0));
+    ASSERT_TRUE(RunLoop::main().runUntil([] { return network::runningProtocolLoads() > 0; }, platform::testing::kRealTimeBound));
     slot = nullptr;  // the slot, its web view and the stash entry go
     // The script's answer is due a second after that thread asks for it,
-    // which a busy machine may make it do only after a first second passed.
-    for (int second = 0; second < 10 && !answer->ended; ++second) {
+    // which a busy machine may make it do only after many seconds; the clock
+    // stays short of the request's own time-out.
+    for (int second = 0; second < 30 && !answer->ended; ++second) {
         platform::testing::advance(1);
         RunLoop::main().runUntil([&] { return answer->ended; }, 1.0);
     }

@@ -218,7 +218,7 @@ TEST_F(MRAIDHandler, SaveDownloadsOnceAndEndsAsTheDataSay) {
         ASSERT_TRUE(shown);
         shown->clickButton(1);  // "Save"
         sel::downloadImageWithURL_(picture.get(), NSURL::URLWithString(url).get());  // at most once
-        ASSERT_TRUE(RunLoop::main().runUntil([&] { return pending().dictionary().empty(); }, 10.0));
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return pending().dictionary().empty(); }, platform::testing::kRealTimeBound));
         EXPECT_EQ(transport->log().size(), loads + 1);
         EXPECT_EQ(transport->log().back(), "GET " + url);
         EXPECT_EQ(transport->requests().back()->timeoutInterval(), kYBXMRAIDPictureTimeout);
@@ -241,7 +241,7 @@ TEST_F(MRAIDHandler, APicturesFailureMessageNamesItsURLAndError) {
         EXPECT_TRUE(sel::downloadStarted(picture.get()));
     }
     auto* heard = as<RecordingOpener>(delegate.get());
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return heard->calls.size() == 2; }, 10.0));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return heard->calls.size() == 2; }, platform::testing::kRealTimeBound));
     EXPECT_EQ(heard->calls[0].rfind("Failed to load http://ads.test/gone.png. Error: Error Domain=NSURLErrorDomain Code=-1004", 0), 0u)
         << heard->calls[0];
     EXPECT_EQ(heard->calls[1], "stored http://ads.test/ok.png");

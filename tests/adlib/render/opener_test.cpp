@@ -625,7 +625,7 @@ TEST_F(OpenerTest, ADeniedCalendarTellsTheCreative) {
         eventkit::answerAccessRequests(granted);
         sel::dismissViewControllerAnimated_completion_(root.get(), false, Block());
     }
-    EXPECT_TRUE(RunLoop::main().runUntil([&] { return !testing::eventsNamed("onCalendarEventCanceled", before).empty(); }, 5.0));
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return !testing::eventsNamed("onCalendarEventCanceled", before).empty(); }, platform::testing::kRealTimeBound));
     platform::testing::advance(0);
     // Only the denial, with no data, into the opener's web view.
     EXPECT_EQ(testing::eventsNamed("onCalendarEventCanceled", before), std::vector<Value>{Value()});

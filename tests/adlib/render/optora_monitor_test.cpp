@@ -291,7 +291,7 @@ TEST_F(OptoraMonitorTest, CallsFromAnotherThreadSampleOnTheMainThread) {
         monitor->startMonitoring();
         done = true;
     });
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return done.load(); }, 10));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return done.load(); }, platform::testing::kRealTimeBound));
     ASSERT_EQ(delegate->refreshes.size(), 1u);
     EXPECT_TRUE(delegate->refreshes[0].onMainThread);
     EXPECT_TRUE(delegate->refreshes[0].visible);

@@ -60,7 +60,7 @@ protected:
     }
     // Until StoreKit's answers to products requests have been handled on the main thread.
     void settle() {
-        EXPECT_TRUE(RunLoop::main().runUntil([&] { return observer->activeProductsRequestDelegates_.empty(); }, 10.0));
+        EXPECT_TRUE(RunLoop::main().runUntil([&] { return observer->activeProductsRequestDelegates_.empty(); }, platform::testing::kRealTimeBound));
     }
     static std::vector<std::string> paymentsAdded() {
         std::vector<std::string> texts;

@@ -300,7 +300,7 @@ TEST_F(DelegateTest, EveryHandlerGetsEveryMessageInOrderThenTheUnhandledOneIsPos
     EXPECT_FALSE(decide(delegate.get(), "pmsg://ad/expand", 5));
     EXPECT_FALSE(decide(delegate.get(), "pmsg://ad/shrink", 5));
     EXPECT_TRUE(calls().empty());  // nothing runs inside the decision
-    RunLoop::main().runUntil([&] { return posted.size() == 2; }, 5.0);
+    RunLoop::main().runUntil([&] { return posted.size() == 2; }, platform::testing::kRealTimeBound);
     platform::testing::advance(0.1);
     EXPECT_EQ(calls(), (std::vector<std::string>{"first pmsg://ad/expand", "second pmsg://ad/expand", "first pmsg://ad/shrink",
                                                  "second pmsg://ad/shrink"}));

@@ -288,7 +288,7 @@ TEST_F(DispatchTest, AQueueLetGoRunsItsBlocksAndThenGoes) {
     }
     EXPECT_GT(dispatch::liveQueueCount(), before);
     loop.advance(1);
-    EXPECT_TRUE(loop.runUntil([&] { return ran == 200 && dispatch::liveQueueCount() == before; }, 10.0))
+    EXPECT_TRUE(loop.runUntil([&] { return ran == 200 && dispatch::liveQueueCount() == before; }, testing::kRealTimeBound))
         << ran << " blocks ran, " << dispatch::liveQueueCount() - before << " queues left";
 }
 
@@ -365,12 +365,12 @@ TEST_F(DispatchTest, GlobalQueuesRunTheirBlocksSideBySide) {
                 std::unique_lock lock(m);
                 ++arrived;
                 cv.notify_all();
-                both = cv.wait_for(lock, std::chrono::seconds(10), [&] { return arrived == 2; });
+                both = cv.wait_for(lock, std::chrono::duration<double>(testing::kRealTimeBound), [&] { return arrived == 2; });
             }
             if (both) ++finished;  // last: the test may end at once
         });
     }
-    EXPECT_TRUE(loop.runUntil([&] { return finished == 2; }, 20.0));
+    EXPECT_TRUE(loop.runUntil([&] { return finished == 2; }, testing::kRealTimeBound));
 }
 
 TEST_F(DispatchTest, AWorkersSyncOntoTheMainQueueRunsWhenTheLoopTurns) {
@@ -385,7 +385,7 @@ TEST_F(DispatchTest, AWorkersSyncOntoTheMainQueueRunsWhenTheLoopTurns) {
         steps = 2;
         done = true;
     });
-    EXPECT_TRUE(loop.runUntil([&] { return done.load(); }, 10.0));
+    EXPECT_TRUE(loop.runUntil([&] { return done.load(); }, testing::kRealTimeBound));
     EXPECT_TRUE(ranOnMain);
     EXPECT_EQ(steps, 2);
 }
@@ -402,7 +402,7 @@ TEST_F(DispatchTest, MainOperationsRunAfterTheCurrentTurnInOrderWithMainQueueBlo
 
     std::atomic<bool> fromWorker{false};
     dispatch_async(queue, [&] { NSOperationQueue::mainQueue()->addOperationWithBlock([&] { fromWorker = NSThread::isMainThread(); }); });
-    EXPECT_TRUE(loop.runUntil([&] { return fromWorker.load(); }, 10.0));
+    EXPECT_TRUE(loop.runUntil([&] { return fromWorker.load(); }, testing::kRealTimeBound));
 }
 
 class Recorder : public NSObject {
@@ -430,7 +430,7 @@ TEST_F(DispatchTest, PerformsOnTheMainThreadWaitOrNot) {
         seenOnReturn = log.size();  // the main thread is waiting in runUntil
         returned = true;
     });
-    EXPECT_TRUE(loop.runUntil([&] { return returned.load(); }, 10.0));
+    EXPECT_TRUE(loop.runUntil([&] { return returned.load(); }, testing::kRealTimeBound));
     EXPECT_EQ(seenOnReturn, 3u);
     EXPECT_EQ(log.back(), "waited@main");
 }

@@ -72,7 +72,7 @@ TEST_F(LockTest, LocksOfDifferentObjectsAreIndependent) {
         Synchronized mine(second);
         done = true;
     });
-    EXPECT_TRUE(RunLoop::main().runUntil([&] { return done.load(); }, 10.0));
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return done.load(); }, testing::kRealTimeBound));
     other.join();
     Synchronized none(nullptr);  // nil locks nothing
 }
@@ -89,7 +89,7 @@ TEST_F(LockTest, AnObjectsLockWaitsForItsHolder) {
         });
         EXPECT_FALSE(RunLoop::main().runUntil([&] { return entered.load(); }, 0.2));
     }
-    EXPECT_TRUE(RunLoop::main().runUntil([&] { return entered.load(); }, 10.0));
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return entered.load(); }, testing::kRealTimeBound));
     other.join();
 }
 

@@ -81,7 +81,7 @@ TEST_F(RunLoopTest, PostsFromAnotherThreadRunWithRunUntil) {
         dispatch_async(dispatch_get_main_queue(), [&] { onMain = NSThread::isMainThread(); });
         posted = true;
     });
-    EXPECT_TRUE(loop.runUntil([&] { return onMain; }, 5.0));
+    EXPECT_TRUE(loop.runUntil([&] { return onMain; }, testing::kRealTimeBound));
     worker.join();
     EXPECT_TRUE(posted);
 }
@@ -92,7 +92,7 @@ TEST_F(RunLoopTest, DispatchSyncFromAnotherThreadRunsOnTheMainThreadAndWaits) {
         dispatch_sync(dispatch_get_main_queue(), [&] { ran = NSThread::isMainThread(); });
         done = true;  // only after the block ran on the main thread
     });
-    EXPECT_TRUE(loop.runUntil([&] { return ran; }, 5.0));
+    EXPECT_TRUE(loop.runUntil([&] { return ran; }, testing::kRealTimeBound));
     worker.join();
     EXPECT_TRUE(done);
     bool inline_ = false;

@@ -19,24 +19,24 @@ protected:
 };
 
 TEST_F(ProcessRunner, RunsAHostProgramAndReadsWhatItWritesAndHowItEnded) {
-    auto echo = processRunner::run({"/bin/echo", "hello", "world"}, 5.0, kLimit);
+    auto echo = processRunner::run({"/bin/echo", "hello", "world"}, testing::kRealTimeBound, kLimit);
     EXPECT_TRUE(echo.succeeded());
     EXPECT_EQ(echo.output, "hello world\n");
 
-    auto failing = processRunner::run({"/bin/sh", "-c", "echo partial; exit 3"}, 5.0, kLimit);
+    auto failing = processRunner::run({"/bin/sh", "-c", "echo partial; exit 3"}, testing::kRealTimeBound, kLimit);
     EXPECT_TRUE(failing.started);
     EXPECT_EQ(failing.exitStatus, 3);
     EXPECT_FALSE(failing.succeeded());
     EXPECT_EQ(failing.output, "partial\n");
 
-    auto missing = processRunner::run({"/no/such/program"}, 5.0, kLimit);
+    auto missing = processRunner::run({"/no/such/program"}, testing::kRealTimeBound, kLimit);
     EXPECT_FALSE(missing.succeeded());
     EXPECT_EQ(missing.output, "");
 }
 
 TEST_F(ProcessRunner, OutputLargerThanAPipeIsReadWhole) {
     // Far more than a pipe holds: the program only ends when its output is read meanwhile.
-    auto big = processRunner::run({"/bin/sh", "-c", "head -c 300000 /dev/zero"}, 10.0, kLimit);
+    auto big = processRunner::run({"/bin/sh", "-c", "head -c 300000 /dev/zero"}, testing::kRealTimeBound, kLimit);
     EXPECT_TRUE(big.succeeded());
     EXPECT_EQ(big.output.size(), 300000u);
 }
@@ -48,7 +48,7 @@ TEST_F(ProcessRunner, AProgramThatTakesTooLongOrWritesTooMuchIsKilled) {
         double timeout;
         bool timedOut, tooLarge;
     } const cases[] = {
-        {"sleeps", {"/bin/sleep", "30"}, 0.2, true, false},
+        {"sleeps", {"/bin/sleep", "600"}, 0.2, true, false},
         {"writes without end", {"/bin/sh", "-c", "exec cat /dev/zero"}, 30.0, false, true},
         {"leaves its output open", {"/bin/sh", "-c", "sleep 3 & echo started"}, 0.5, true, false},
     };
@@ -62,13 +62,13 @@ TEST_F(ProcessRunner, AProgramThatTakesTooLongOrWritesTooMuchIsKilled) {
         EXPECT_EQ(outcome.outputTooLarge, c.tooLarge);
         EXPECT_FALSE(outcome.succeeded());
         EXPECT_LE(outcome.output.size(), 4096u);
-        EXPECT_LT(took, 20.0);
+        EXPECT_LT(took, testing::kRealTimeBound);
     }
 }
 
 TEST_F(ProcessRunner, NoFileIsMadeForTheOutput) {
     auto before = fs::listDirectory("/tmp");
-    EXPECT_TRUE(processRunner::run({"/bin/echo", "x"}, 5.0, kLimit).succeeded());
+    EXPECT_TRUE(processRunner::run({"/bin/echo", "x"}, testing::kRealTimeBound, kLimit).succeeded());
     EXPECT_EQ(fs::listDirectory("/tmp"), before);
 }
 
@@ -81,7 +81,7 @@ TEST_F(ProcessRunner, TestsReplaceTheRunner) {
     EXPECT_EQ(replaced.exitStatus, 5);
     EXPECT_EQ(replaced.output, "7");
     processRunner::setRunner({});
-    EXPECT_TRUE(processRunner::run({"/bin/true"}, 5.0, kLimit).succeeded());
+    EXPECT_TRUE(processRunner::run({"/bin/true"}, testing::kRealTimeBound, kLimit).succeeded());
 }
 
 }  // namespace

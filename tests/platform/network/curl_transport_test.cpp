@@ -94,7 +94,7 @@ protected:
         auto request = NSURLRequest::requestWithURL(NSURL::URLWithString(url).get(), NSURLRequestUseProtocolCachePolicy, timeout);
         return NSURLConnection::connectionWithRequest(request.get(), recorder, true);
     }
-    bool waitFor(const std::function<bool()>& done) { return RunLoop::main().runUntil(done, 10); }
+    bool waitFor(const std::function<bool()>& done) { return RunLoop::main().runUntil(done, testing::kRealTimeBound); }
 
     testing::TestEnvironment env;
     testing::LoopbackServer server;
@@ -183,8 +183,8 @@ TEST_F(CurlLoads, SendsMethodHeadersAndBodyAndReadsHeadersWithoutRegardToCase) {
     EXPECT_EQ(http->MIMEType(), "text/plain");
 }
 
-// The loading thread stops reading a body past its maximum: the load fails
-// once and no more of it is read or queued for the main thread.
+// A delegate hears a body past its maximum as one failure, after no more of
+// the body than the maximum.
 TEST_F(CurlLoads, ABodyPastItsMaximumStopsTheTransfer) {
     struct Case {
         const char* path;
@@ -206,6 +206,45 @@ TEST_F(CurlLoads, ABodyPastItsMaximumStopsTheTransfer) {
             EXPECT_LE(r->calls[2].size(), c.maximum + 5);
         }
         ASSERT_TRUE(RunLoop::main().runUntil([&] { return transport->activeTransfers() == 0; }, 30));
+    }
+}
+
+// A load's client at the seam, with no connection above it that could cancel
+// a load: what it hears is what the transport queued for the main thread.
+struct SeamClient : TransportClient {
+    bool responded = false;
+    std::size_t received = 0;
+    long long failure = 0;
+    bool finished = false;
+    void transportReceivedResponse(NSURLResponse*) override { responded = true; }
+    void transportReceivedData(const Data& data) override { received += data.size(); }
+    void transportFinished() override { finished = true; }
+    void transportFailed(long long code) override { failure = code; }
+    bool ended() const { return finished || failure != 0; }
+};
+
+// The loading thread itself holds a body to the load's maximum, announced or
+// not: the transfer ends though nobody cancels it, and no more than the
+// maximum is queued for the main thread.
+TEST_F(CurlLoads, TheTransportItselfStopsABodyPastItsMaximum) {
+    constexpr std::size_t kMaximum = 1 << 20;
+    struct Case {
+        const char* path;
+        bool responds;
+    };
+    const Case cases[] = {{"/huge", false}, {"/endless", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto request = NSMutableURLRequest::requestWithURL(NSURL::URLWithString(server.url(c.path)).get());
+        request->setMaximumBodyLength(kMaximum);
+        auto client = std::make_shared<SeamClient>();
+        transport->start(request.get(), client);
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return client->ended(); }, testing::kRealTimeBound));
+        EXPECT_EQ(client->failure, NSURLErrorDataLengthExceedsMaximum);
+        EXPECT_EQ(client->responded, c.responds);
+        EXPECT_LE(client->received, kMaximum);
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return transport->activeTransfers() == 0; }, testing::kRealTimeBound));
+        EXPECT_EQ(transport->activeLoads(), 0u);
     }
 }
 

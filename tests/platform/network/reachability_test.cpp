@@ -47,7 +47,7 @@ SCNetworkReachabilityContext contextFor(Heard* h) {
 
 std::string flagsText(SCNetworkReachabilityFlags flags) { return std::to_string(flags) + " on queue"; }
 
-bool waitFor(const std::function<bool()>& done) { return RunLoop::main().runUntil(done, 10); }
+bool waitFor(const std::function<bool()>& done) { return RunLoop::main().runUntil(done, testing::kRealTimeBound); }
 
 TEST(Reachability, AChangeOfTheDevicesNetworkCallsBackOnTheTargetsQueue) {
     testing::TestEnvironment env;

@@ -66,27 +66,32 @@ TEST(NSHTTPURLResponse, ReadsItsHeaderFields) {
     EXPECT_EQ(cached->data(), Data{'x'});
 }
 
-// A server may send any number of fields: each keeps its first spelling and
-// its place, a repeated name is joined as the platform shows it, and every
-// one is found without regard to case.
+// Each field keeps its first spelling and its place, a repeated name is joined
+// as the platform shows it, and every one is found without regard to case,
+// also after one before it was removed. (How the cost grows with the number of
+// fields is measured in bench/.)
 TEST(HeaderFields, ManyFieldsKeepTheirOrderSpellingAndRepeats) {
-    constexpr int kFields = 30000;
+    constexpr int kFields = 500;
     HeaderFields fields;
     for (int i = 0; i < kFields; ++i) fields.add("X-Field-" + std::to_string(i), std::to_string(i));
     fields.add("Set-Cookie", "a=1");
     fields.add("set-cookie", "b=2");
-    for (int i = 0; i < kFields; i += 997) {
-        const std::string* found = fields.find("x-FIELD-" + std::to_string(i));
-        ASSERT_NE(found, nullptr) << i;
-        EXPECT_EQ(*found, std::to_string(i));
-    }
+    // Every field from `first` on is found by another spelling, with its own value.
+    auto expectFoundFrom = [&](int first) {
+        for (int i = first; i < kFields; ++i) {
+            const std::string* found = fields.find("x-FIELD-" + std::to_string(i));
+            ASSERT_NE(found, nullptr) << i;
+            EXPECT_EQ(*found, std::to_string(i));
+        }
+    };
+    expectFoundFrom(0);
     ASSERT_NE(fields.find("SET-COOKIE"), nullptr);
     EXPECT_EQ(*fields.find("SET-COOKIE"), "a=1, b=2");
 
     // Removing one keeps the others findable and in order.
     fields.set("x-field-5", nullptr);
     EXPECT_EQ(fields.find("X-Field-5"), nullptr);
-    ASSERT_NE(fields.find("X-Field-6"), nullptr);
+    expectFoundFrom(6);
     const Value::Dictionary all = fields.dictionary().dictionary();
     ASSERT_EQ(all.size(), static_cast<std::size_t>(kFields));
     EXPECT_EQ(all.begin()->first, "X-Field-0");

@@ -28,7 +28,7 @@ TEST(SendRequest, SynchronousFromAWorkerAnswersWithTheScriptedBody) {
         failedBody = NSURLConnection::sendSynchronousRequest(bad.get(), &failedResponse, &failure);
         done = true;
     });
-    EXPECT_TRUE(RunLoop::main().runUntil([&] { return done.load(); }, 10));
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return done.load(); }, testing::kRealTimeBound));
     worker.join();
     ASSERT_TRUE(body);
     EXPECT_EQ(std::string(body->begin(), body->end()), "hello");

@@ -103,7 +103,7 @@ protected:
     }
     ~URLProtocols() override {
         // Every protocol thread has ended before the process does.
-        EXPECT_TRUE(RunLoop::main().runUntil([] { return network::runningProtocolLoads() == 0; }, 10));
+        EXPECT_TRUE(RunLoop::main().runUntil([] { return network::runningProtocolLoads() == 0; }, testing::kRealTimeBound));
     }
     void registerClass(const char* name) { ASSERT_TRUE(NSURLProtocol::registerClass(objc_getClass(name))); }
     std::vector<std::string> load(const std::string& url) {
@@ -111,7 +111,7 @@ protected:
         r->joinData = true;
         auto request = NSURLRequest::requestWithURL(NSURL::URLWithString(url).get(), NSURLRequestUseProtocolCachePolicy, 30);
         NSURLConnection::connectionWithRequest(request.get(), r.get());
-        EXPECT_TRUE(RunLoop::main().runUntil([&] { return r->ended(); }, 10)) << url;
+        EXPECT_TRUE(RunLoop::main().runUntil([&] { return r->ended(); }, testing::kRealTimeBound)) << url;
         return r->calls;
     }
 
@@ -127,7 +127,7 @@ TEST_F(URLProtocols, AClaimingClassAnswersInPlaceOfTheNetworkAndADecliningOneLet
     EXPECT_EQ(load("http://h/lib/app.js"),
               (std::vector<std::string>{"willSend http://h/lib/app.js", "response 200", "data js:app.js", "finish"}));
     // Stopped once the load is over, on the protocol's thread.
-    EXPECT_TRUE(RunLoop::main().runUntil([] { return noted("stop"); }, 10));
+    EXPECT_TRUE(RunLoop::main().runUntil([] { return noted("stop"); }, testing::kRealTimeBound));
     EXPECT_EQ(load("http://h/page.html"),
               (std::vector<std::string>{"willSend http://h/page.html", "response 200", "data <p>", "finish"}));
     EXPECT_EQ(transport->log(), std::vector<std::string>{"GET http://h/page.html"});
@@ -162,13 +162,13 @@ TEST_F(URLProtocols, ATimeOutOrACancelStopsTheProtocol) {
     NSURLConnection::connectionWithRequest(request.get(), r.get());
     RunLoop::main().advance(30);
     EXPECT_EQ(r->calls, (std::vector<std::string>{"willSend http://h/a", "fail NSURLErrorDomain -1001 http://h/a"}));
-    EXPECT_TRUE(RunLoop::main().runUntil([] { return noted("stop"); }, 10));
+    EXPECT_TRUE(RunLoop::main().runUntil([] { return noted("stop"); }, testing::kRealTimeBound));
 
     auto quiet = Recorder::make();
     auto connection = NSURLConnection::connectionWithRequest(request.get(), quiet.get());
     RunLoop::main().runDue();
     connection->cancel();
-    EXPECT_TRUE(RunLoop::main().runUntil([] { return events().size() == 2; }, 10));
+    EXPECT_TRUE(RunLoop::main().runUntil([] { return events().size() == 2; }, testing::kRealTimeBound));
     EXPECT_EQ(events(), (std::vector<std::string>{"stop", "stop"}));
     EXPECT_EQ(quiet->calls, std::vector<std::string>{"willSend http://h/a"});
 }
@@ -187,7 +187,7 @@ TEST_F(URLProtocols, StartLoadingMayFetchItsAnswerSynchronouslyFromTheLoopback) 
     EXPECT_EQ(load("http://media.test/ad/mraid.js"),
               (std::vector<std::string>{"willSend http://media.test/ad/mraid.js", "response 200", "data window.mraid = {};",
                                         "finish"}));
-    EXPECT_TRUE(RunLoop::main().runUntil([] { return network::runningProtocolLoads() == 0; }, 10));
+    EXPECT_TRUE(RunLoop::main().runUntil([] { return network::runningProtocolLoads() == 0; }, testing::kRealTimeBound));
     network::setTransport(transport);
 }
 

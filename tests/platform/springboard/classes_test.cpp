@@ -158,7 +158,7 @@ TEST(NotificationClient, AFiringFromAnotherThreadMakesTheBulletinOnTheMainThread
     std::thread([&] { sel::_fireNotification_(client, n); }).join();
     EXPECT_EQ(callLog::count("UNLocalNotificationClient", "_fireNotification:"), 1);
     EXPECT_EQ(sb.shown(), "nothing");  // not yet: it waits for the main thread
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return sb.shown() != "nothing"; }, 5.0));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return sb.shown() != "nothing"; }, platform::testing::kRealTimeBound));
     EXPECT_TRUE(bulletinOnMainThread);
     EXPECT_EQ(sb.shown(), "SBBulletinModalAlert");
     EXPECT_TRUE(celestial::isPlaying());

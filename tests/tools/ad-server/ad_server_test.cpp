@@ -24,7 +24,7 @@ namespace {
 using namespace std::chrono_literals;
 
 // A bound on waiting for the server's own threads, never reached when it works.
-constexpr auto kBound = 10s;
+constexpr auto kBound = 60s;
 
 TEST_F(AdServerFixture, ServesTheSdkCorePage) {
     HttpResult page = fetch(url(kSdkCorePath));

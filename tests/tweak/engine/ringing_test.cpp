@@ -564,7 +564,7 @@ TEST(RingIOS9, AFiringFromAnotherThreadRunsTheTweaksWorkOnTheMainThread) {
         sel::_fireNotification_(springboard::notificationClient(), sel::copy(notification));
         done = true;
     });
-    EXPECT_TRUE(RunLoop::main().runUntil([&] { return done.load(); }, 10.0));
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return done.load(); }, platform::testing::kRealTimeBound));
     firing.join();
     RunLoop::main().runDue();
     EXPECT_TRUE(alarmRinging);
