@@ -44,22 +44,28 @@ Ref<Object> mediatingSlot(id connector) {
     return glue ? glue->slot_.lock() : nullptr;
 }
 
-// How many waterfalls enclose the one the slot runs: each ad that our own
-// network loads for a waterfall is one level further in. A server that
-// answers that inner request with mediation again would otherwise nest
-// without end.
-int enclosingWaterfalls(Ref<Object> slot) {
+// How many waterfalls enclose the one the slot runs, and the publisher's own
+// slot that runs the outermost: each ad that our own network loads for a
+// waterfall is one level further in. A server that answers that inner
+// request with mediation again would otherwise nest without end.
+struct Enclosure {
     int depth = 0;
-    while (slot && depth <= kYBXMaximumEnclosingWaterfalls) {
+    Ref<Object> outermostSlot;
+};
+
+Enclosure enclosureOf(Ref<Object> slot) {
+    Enclosure enclosure{0, slot};
+    while (slot && enclosure.depth <= kYBXMaximumEnclosingWaterfalls) {
         Ref<Object> ad = sel::slotDelegate(slot.get());
         Ref<Object> adDelegate = ad && respondsToSelector(ad.get(), sel::delegate.name) ? sel::delegate(ad.get()) : nullptr;
         auto* adapter = as<YBXMAdapterOrvaneMarlexAds>(adDelegate.get());
         Ref<Object> connector = adapter ? adapter->connector.lock() : nullptr;
         if (!connector) break;
-        ++depth;
+        ++enclosure.depth;
         slot = mediatingSlot(connector.get());
+        if (slot) enclosure.outermostSlot = slot;
     }
-    return depth;
+    return enclosure;
 }
 
 // A slot's opener, the one of its web view's delegate.
@@ -94,8 +100,16 @@ void clickThen(id self, Sel<void(id, id)> then) {
 YBXMAdapterOrvaneMarlexAds::~YBXMAdapterOrvaneMarlexAds() { stopBeingDelegate(); }
 
 bool YBXMAdapterOrvaneMarlexAds::refuseNestedWaterfall(id connector, bool interstitialAd) {
-    if (enclosingWaterfalls(mediatingSlot(connector)) < kYBXMaximumEnclosingWaterfalls) return false;
-    pubLog("Mediation nested too deeply: our own network answers no fill");
+    const Enclosure enclosure = enclosureOf(mediatingSlot(connector));
+    if (enclosure.depth >= kYBXMaximumEnclosingWaterfalls) {
+        pubLog("Mediation nested too deeply: our own network answers no fill");
+    } else {
+        // Within the depth, a waterfall that names our own network again and
+        // again would still ask once per name at every level.
+        auto* outermost = as<YBXMToYBXGlue>(sel::adMediationGlue(enclosure.outermostSlot.get()).get());
+        if (!outermost || outermost->spendOwnNetworkRequest()) return false;
+        pubLog("Mediation made every ad request this load may make: our own network answers no fill");
+    }
     // After the waterfall's start has returned, as any adapter answers.
     WeakRef<Object> weakSelf(this);
     WeakRef<Object> weakConnector(connector);
