@@ -107,8 +107,9 @@ void YBXMToYBXGlue::requestAdWithType(id adType, id config) {
 }
 
 bool YBXMToYBXGlue::spendOwnNetworkRequest() {
-    const std::size_t networks = mediationConfig_ ? mediationConfig_->adNetworkConfigs.size() : 0;
-    if (ownNetworkRequests_ >= 2 * networks) return false;
+    // Without a waterfall of its own the glue has no load to keep a budget for.
+    if (!mediationConfig_) return true;
+    if (ownNetworkRequests_ >= 2 * mediationConfig_->adNetworkConfigs.size()) return false;
     ++ownNetworkRequests_;
     return true;
 }

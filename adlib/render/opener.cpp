@@ -343,10 +343,15 @@ void YBXOpener::resizeWebView(Size size, Point offset, long long customClosePosi
     auto* webView = as<YBXWebView>(webView_.lock().get());
     Ref<Object> presenter = viewController_.lock();
     // Malformed or unbounded geometry, or a creative that already fills the screen: nothing to resize.
+    // A refused resize leaves the creative as it is; the script tells its creative itself.
+    auto refuse = [&](const char* why) {
+        pubLog(format("Refused to resize the ad to %@ x %@ at %@, %@: %@.", Value(size.width), Value(size.height), Value(offset.x),
+                      Value(offset.y), Value(why)));
+    };
     const bool bounded = size.width >= kYBXCloseRegionSide && size.height >= kYBXCloseRegionSide && size.width <= kYBXMaximumResizeSide &&
                          size.height <= kYBXMaximumResizeSide && std::isfinite(offset.x) && std::isfinite(offset.y);
     if (!bounded) {
-        pubLog("Refused to resize the ad to " + std::to_string(size.width) + " x " + std::to_string(size.height));
+        refuse("its size or offset is out of bounds");
         return;
     }
     if (!webView || !presenter || isKindOfClass(presenter.get(), "YBXViewController")) return;
@@ -362,9 +367,7 @@ void YBXOpener::resizeWebView(Size size, Point offset, long long customClosePosi
     const ResizedFrame resized =
         resizedFrame(Rect(home.x() + offset.x, home.y() + offset.y, size.width, size.height), customClosePosition, allowOffscreen, area);
     if (resized.refusal) {
-        // A refused resize leaves the creative as it is; the script tells its creative itself.
-        pubLog(format("Refused to resize the ad to %@ x %@ at %@, %@: %@.", Value(size.width), Value(size.height), Value(offset.x),
-                      Value(offset.y), Value(resized.refusal)));
+        refuse(resized.refusal);
         return;
     }
     Ref<YBXOpener> protector(this);
