@@ -1056,9 +1056,10 @@ inline constexpr Sel<void(id, id, NSURL*, Value)> MRAIDPicture_failedToStorePict
     "MRAIDPicture:failedToStorePictureWithURL:message:"};
 // What the MRAID handler asks of YBXOpener: (size, offset) and the event's parameters.
 inline constexpr Sel<void(id, Size, Point)> openWebAppWithSize_offset_{"openWebAppWithSize:offset:"};
-// The same with the close region's place (YBXMRAIDCustomClosePosition).
-inline constexpr Sel<void(id, Size, Point, long long)> openWebAppWithSize_offset_customClosePosition_{
-    "openWebAppWithSize:offset:customClosePosition:"};
+// The same with the close region's place (YBXMRAIDCustomClosePosition) and
+// whether the creative may lie partly off screen.
+inline constexpr Sel<void(id, Size, Point, long long, bool)> openWebAppWithSize_offset_customClosePosition_allowOffscreen_{
+    "openWebAppWithSize:offset:customClosePosition:allowOffscreen:"};
 inline constexpr Sel<void(id, Value)> openCalendarWithDictionary_{"openCalendarWithDictionary:"};
 
 // --- The creative message handler families ------------------------------------------------------------

@@ -37,29 +37,40 @@ Value additionalParameters(id connector, YBXMAdNetworkConfig* network) {
     return Value(std::move(parameters));
 }
 
-// The slot that mediates this network, when our glue runs the waterfall.
-Ref<Object> mediatingSlot(id connector) {
+// Our glue that runs the connector's waterfall, and the slot it mediates for.
+Ref<YBXMToYBXGlue> mediatingGlue(id connector) {
     Ref<Object> manager = sel::adManager(connector);
-    Ref<YBXMToYBXGlue> glue = manager ? as<YBXMToYBXGlue>(sel::delegate(manager.get())) : nullptr;
+    return manager ? Ref<YBXMToYBXGlue>(as<YBXMToYBXGlue>(sel::delegate(manager.get()))) : nullptr;
+}
+
+Ref<Object> mediatingSlot(id connector) {
+    Ref<YBXMToYBXGlue> glue = mediatingGlue(connector);
     return glue ? glue->slot_.lock() : nullptr;
 }
 
-// How many waterfalls enclose the one the slot runs: each ad that our own
-// network loads for a waterfall is one level further in. A server that
-// answers that inner request with mediation again would otherwise nest
-// without end.
-int enclosingWaterfalls(Ref<Object> slot) {
+// How many waterfalls enclose the connector's, and the glue that runs the
+// outermost one, the publisher's own load: each ad that our own network loads
+// for a waterfall is one level further in. A server that answers that inner
+// request with mediation again would otherwise nest without end.
+struct Enclosure {
     int depth = 0;
-    while (slot && depth <= kYBXMaximumEnclosingWaterfalls) {
+    Ref<YBXMToYBXGlue> outermostGlue;
+};
+
+Enclosure enclosureOf(id connector) {
+    Enclosure enclosure{0, mediatingGlue(connector)};
+    Ref<Object> slot = mediatingSlot(connector);
+    while (slot && enclosure.depth <= kYBXMaximumEnclosingWaterfalls) {
         Ref<Object> ad = sel::slotDelegate(slot.get());
         Ref<Object> adDelegate = ad && respondsToSelector(ad.get(), sel::delegate.name) ? sel::delegate(ad.get()) : nullptr;
         auto* adapter = as<YBXMAdapterOrvaneMarlexAds>(adDelegate.get());
-        Ref<Object> connector = adapter ? adapter->connector.lock() : nullptr;
-        if (!connector) break;
-        ++depth;
-        slot = mediatingSlot(connector.get());
+        Ref<Object> outer = adapter ? adapter->connector.lock() : nullptr;
+        if (!outer) break;
+        ++enclosure.depth;
+        if (Ref<YBXMToYBXGlue> glue = mediatingGlue(outer.get())) enclosure.outermostGlue = glue;
+        slot = mediatingSlot(outer.get());
     }
-    return depth;
+    return enclosure;
 }
 
 // A slot's opener, the one of its web view's delegate.
@@ -94,8 +105,15 @@ void clickThen(id self, Sel<void(id, id)> then) {
 YBXMAdapterOrvaneMarlexAds::~YBXMAdapterOrvaneMarlexAds() { stopBeingDelegate(); }
 
 bool YBXMAdapterOrvaneMarlexAds::refuseNestedWaterfall(id connector, bool interstitialAd) {
-    if (enclosingWaterfalls(mediatingSlot(connector)) < kYBXMaximumEnclosingWaterfalls) return false;
-    pubLog("Mediation nested too deeply: our own network answers no fill");
+    const Enclosure enclosure = enclosureOf(connector);
+    if (enclosure.depth >= kYBXMaximumEnclosingWaterfalls) {
+        pubLog("Mediation nested too deeply: our own network answers no fill");
+    } else {
+        // Within the depth, a waterfall that names our own network again and
+        // again would still ask once per name at every level.
+        if (!enclosure.outermostGlue || enclosure.outermostGlue->spendOwnNetworkRequest()) return false;
+        pubLog("Mediation made every ad request this load may make: our own network answers no fill");
+    }
     // After the waterfall's start has returned, as any adapter answers.
     WeakRef<Object> weakSelf(this);
     WeakRef<Object> weakConnector(connector);

@@ -10,7 +10,9 @@
 namespace adlib {
 
 // A waterfall with this many enclosing waterfalls loads nothing through our
-// own network: it answers no fill at once.
+// own network: it answers no fill at once. Nor does it once the publisher's
+// load has spent its budget of ad requests through our own network (the
+// outermost glue keeps it).
 inline constexpr int kYBXMaximumEnclosingWaterfalls = 2;
 
 class YBXMAdapterOrvaneMarlexAds : public NSObject {
@@ -24,7 +26,8 @@ public:
     void getInterstitial();
     void stopBeingDelegate();
     // Whether the connector's waterfall lies too deep to load through our own
-    // network; if so the adapter answers no fill on the next turn.
+    // network, or the publisher's load has made all the requests it may; if
+    // so the adapter answers no fill on the next turn.
     bool refuseNestedWaterfall(id connector, bool interstitialAd);
 
     WeakRef<Object> connector;

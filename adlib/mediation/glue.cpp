@@ -98,11 +98,20 @@ YBXMToYBXGlue::~YBXMToYBXGlue() {
 
 void YBXMToYBXGlue::requestAdWithType(id adType, id config) {
     mediationConfig_ = Ref<YBXMConfig>(as<YBXMConfig>(config));
+    ownNetworkRequests_ = 0;
     if (!hasConsistentMediationConfigForAdType(adType) || !mediationManager_) return;
     // A cancel (a passback, a type change, a web action) let the manager go;
     // every new waterfall reports to this glue again.
     mediationManager_->setDelegate(this);
     mediationManager_->mediate(adType, mediationConfig_.get());
+}
+
+bool YBXMToYBXGlue::spendOwnNetworkRequest() {
+    // Without a waterfall of its own the glue has no load to keep a budget for.
+    if (!mediationConfig_) return true;
+    if (ownNetworkRequests_ >= 2 * mediationConfig_->adNetworkConfigs.size()) return false;
+    ++ownNetworkRequests_;
+    return true;
 }
 
 bool YBXMToYBXGlue::hasConsistentMediationConfigForAdType(id requested) {

@@ -19,11 +19,17 @@ public:
     bool changeAdTypeTo(id adType);
     void presentInterstitialFromRootViewController(id controller);
     void cancel();
+    // One more ad request through our own network for this glue's load, when
+    // its budget allows: twice as many as its waterfall has networks, so that
+    // our own network named N times costs at most 1 + 2N requests in all,
+    // however the inner waterfalls answer.
+    bool spendOwnNetworkRequest();
 
     WeakRef<Object> slot_;
     WeakRef<Object> mediatedInterstitial_;
     Ref<YBXMAdManager> mediationManager_;
     Ref<YBXMConfig> mediationConfig_;
+    std::size_t ownNetworkRequests_ = 0;
 };
 
 // The notifications the glue posts around a mediated network's full screen.

@@ -7,6 +7,7 @@
 #include "adlib/foundation/view_utilities.h"
 #include "adlib/pipeline/publisher_delegate.h"
 #include "adlib/pipeline/slot.h"
+#include "adlib/render/view_controller.h"
 #include "adlib/render/web_view_delegate.h"
 #include "platform/foundation/format.h"
 #include "platform/foundation/notification_center.h"
@@ -75,6 +76,9 @@ void YBXInterstitial::presentFromRootViewController(id root) {
         pubLog("No UIViewController supplied to the ad. Cannot continue.");
         return;
     }
+    // A refused presentation is decided before anything of the ad is spent:
+    // no impression, the web view keeps its delegate, the ad stays ready.
+    if (YBXPresenterRefuses(root, this)) return;
     id slot = slot_.get();
     if (sel::isMediating(slot)) {
         sel::presentMediatedInterstitialFromRootViewController_(slot, root);

@@ -1,6 +1,7 @@
 #include "adlib/pipeline/qrt_raw_html_ad.h"
 
 #include "adlib/foundation/macros.h"
+#include "adlib/pipeline/slot.h"
 #include "platform/foundation/format.h"
 
 namespace adlib {
@@ -59,7 +60,16 @@ void registerRawHTMLAdCategory(Class* cls) {
                     sel::didMakeAdImpression(slot.get());
                     sel::pingManualTrackingURLs(slot.get());
                 })
-        .method(sel::finishedRenderingAdView_, [](id self, id) { sel::didReceiveValidAd(sel::slot(self).get()); });
+        .method(sel::finishedRenderingAdView_, [](id self, id) {
+            // Only the ad being rendered becomes valid: a report that comes
+            // while the slot waits for its next ad would end that load unheard.
+            Ref<Object> slot = sel::slot(self);
+            if (sel::YBXSlot_state(slot.get()) != YBXSlotStateRendering) {
+                pubLog("Ignoring finishedRenderingAdView: while no custom-rendered ad is being rendered.");
+                return;
+            }
+            sel::didReceiveValidAd(slot.get());
+        });
 }
 
 void registerQRTRawHTMLAdClass() {

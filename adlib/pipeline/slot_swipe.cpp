@@ -6,12 +6,14 @@
 #include <cassert>
 
 #include "adlib/foundation/device.h"
+#include "adlib/foundation/macros.h"
 #include "adlib/foundation/notification_center.h"
 #include "adlib/foundation/utilities.h"
 #include "adlib/mediation/glue.h"
 #include "adlib/pipeline/slot.h"
 #include "adlib/pipeline/slot_neighbours.h"
 #include "adlib/render/swipe_configurations.h"
+#include "platform/foundation/format.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/frameworks/storekit.h"
 #include "platform/uikit/gesture_recognizer.h"
@@ -130,10 +132,18 @@ void YBXSlot::handlePanGesture(id recognizer) {
         const Value productID = sel::swipeableInAppStoreProductID(swipeConfigurations().get());
         // Without a sheet to show the pan drives nothing: the creative hears of no sheet.
         if (!root || productID.isNil()) return;
-        beginSwipePresentation();
         loadStoreProductViewController();
+        Ref<Object> sheet = swipeableStoreProductViewController_;
+        sel::presentViewController_animated_completion_(root.get(), sheet.get(), true, Block());
+        // A busy presenter refuses the sheet: the swipe then ends here, the
+        // banners keep refreshing and the unseen sheet goes back to the cache.
+        if (!sel::presentingViewController(sheet.get())) {
+            pubLog(format("The swipe's store sheet was not presented: %@ refused it.", Value(root)));
+            returnSwipeableStoreProductViewController();
+            return;
+        }
+        beginSwipePresentation();
         swipePresentationUnderway_ = true;
-        sel::presentViewController_animated_completion_(root.get(), swipeableStoreProductViewController_.get(), true, Block());
     } else if (state == UIGestureRecognizerStateCancelled) {
         sel::setEnabled_(recognizer, true);
     }

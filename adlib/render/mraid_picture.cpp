@@ -27,6 +27,8 @@ void YBXMRAIDPicture::storeInPhotoAlbum() {
     sel::show(alert_.get());
 }
 
+bool YBXMRAIDPicture::isAskingUser() const { return alert_ && sel::isVisible(alert_.get()); }
+
 void YBXMRAIDPicture::alertClicked(id alert, long long index) {
     if (sel::buttonTitleAtIndex_(alert, index) == Value(kSaveButtonTitle)) {
         sel::downloadImageWithURL_(this, pictureURL_.get());

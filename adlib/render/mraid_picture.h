@@ -19,6 +19,8 @@ public:
     ~YBXMRAIDPicture() override;
 
     void storeInPhotoAlbum();
+    // Its "Permission" alert is up, waiting for the user.
+    bool isAskingUser() const;
     void alertClicked(id alert, long long index);
     void downloadImageWithURL(NSURL* url);
     void downloadEnded(const Data* data, NSError* error);

@@ -1,7 +1,10 @@
 #include "adlib/render/mraid_pmsg_handler.h"
 
+#include "adlib/foundation/macros.h"
 #include "adlib/foundation/notification_center.h"
 #include "adlib/foundation/utilities.h"
+#include "adlib/render/mraid_picture.h"
+#include "platform/foundation/format.h"
 #include "platform/foundation/ns_string.h"
 
 namespace adlib {
@@ -66,11 +69,11 @@ void YBXMRAIDPMSGHandler::actionResize(const Value& argument) {
     auto* resize = propertiesOf(properties.get());
     const Size size = resize ? resize->size_ : Size{};
     const Point offset = resize ? resize->offset_ : Point{};
-    // The close region's place goes along when the opener can place it.
+    // The close region's place and the offscreen rule go along when the opener takes them.
     id opener = opener_.get();
-    if (opener && respondsToSelector(opener, sel::openWebAppWithSize_offset_customClosePosition_.name))
-        sel::openWebAppWithSize_offset_customClosePosition_(opener, size, offset,
-                                                            resize ? resize->customClosePosition_ : YBXMRAIDCustomClosePositionTopRight);
+    if (opener && respondsToSelector(opener, sel::openWebAppWithSize_offset_customClosePosition_allowOffscreen_.name))
+        sel::openWebAppWithSize_offset_customClosePosition_allowOffscreen_(
+            opener, size, offset, resize ? resize->customClosePosition_ : YBXMRAIDCustomClosePositionTopRight, resize && resize->allowOffscreen_);
     else
         tellOpener(opener, sel::openWebAppWithSize_offset_, size, offset);
 }
@@ -84,6 +87,13 @@ void YBXMRAIDPMSGHandler::actionStorePicture(const Value& argument) {
     if (scheme != "http" && scheme != "https") return;
     const std::string key = url->absoluteString();
     if (pendingPictureDownloads_.contains(key)) return;
+    // One question at a time: a creative asking on and on would pile alert upon alert.
+    for (const auto& [asked, pending] : pendingPictureDownloads_) {
+        auto* earlier = as<YBXMRAIDPicture>(pending.get());
+        if (!earlier || !earlier->isAskingUser()) continue;
+        pubLog(format("Dropped the ad's request to store %@: it waits for the user's answer about %@.", Value(key), Value(asked)));
+        return;
+    }
     Ref<Object> picture = sel::initWithPictureURL_(alloc("YBXMRAIDPicture"), url.get());
     if (!picture) return;
     sel::setDelegate_(picture.get(), this);

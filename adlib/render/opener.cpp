@@ -197,7 +197,7 @@ void YBXOpener::showStoreSheetOnceLoaded(const Value& productID, NSURL* fallback
         Ref<Object> controller = self->viewController_.lock();
         if (!controller || sel::isBeingDismissed(controller.get())) return;
         present(controller.get(), sheet.get());
-        self->didOpenInApp();
+        if (isPresented(sheet.get())) self->didOpenInApp();
     });
 }
 
@@ -312,15 +312,46 @@ void YBXOpener::expandToWebApp(long long orientations, bool useCustomClose) {
     if (isPresented(controller.get())) didOpenInApp();
 }
 
-void YBXOpener::resizeWebView(Size size, Point offset, long long customClosePosition) {
+namespace {
+
+// Where a resize may put the creative in `area` (the presenter's view, on
+// screen), as MRAID 2.0 has it: kept on screen within the area unless it
+// allows itself offscreen, and never with its close region off screen.
+struct ResizedFrame {
+    Rect frame;
+    const char* refusal = nullptr;
+};
+
+ResizedFrame resizedFrame(Rect frame, long long customClosePosition, bool allowOffscreen, Rect area) {
+    if (!allowOffscreen) {
+        if (frame.width() > area.width() || frame.height() > area.height()) return {frame, "it is larger than the screen it must stay on"};
+        frame.origin.x = std::clamp(frame.x(), area.minX(), area.maxX() - frame.width());
+        frame.origin.y = std::clamp(frame.y(), area.minY(), area.maxY() - frame.height());
+    }
+    Rect close = YBXCloseRegionFrame(frame.size, customClosePosition);
+    close.origin.x += frame.x();
+    close.origin.y += frame.y();
+    if (close.minX() < area.minX() || close.minY() < area.minY() || close.maxX() > area.maxX() || close.maxY() > area.maxY())
+        return {frame, "its close region would lie off screen"};
+    return {frame};
+}
+
+}  // namespace
+
+void YBXOpener::resizeWebView(Size size, Point offset, long long customClosePosition, bool allowOffscreen) {
     if (!admitOpening()) return;
     auto* webView = as<YBXWebView>(webView_.lock().get());
     Ref<Object> presenter = viewController_.lock();
     // Malformed or unbounded geometry, or a creative that already fills the screen: nothing to resize.
-    const bool bounded = size.width > 0 && size.height > 0 && size.width <= kYBXMaximumResizeSide &&
+    // A refused resize leaves the creative as it is; the script tells its creative itself.
+    auto refuse = [&](const char* why) {
+        pubLog(format("Refused to resize the ad to %@ x %@ at %@, %@: %@.", Value(size.width), Value(size.height), Value(offset.x),
+                      Value(offset.y), Value(why)));
+    };
+    const bool bounded = size.width >= kYBXCloseRegionSide && size.height >= kYBXCloseRegionSide && size.width <= kYBXMaximumResizeSide &&
                          size.height <= kYBXMaximumResizeSide && std::isfinite(offset.x) && std::isfinite(offset.y);
     if (!bounded) {
-        pubLog("Refused to resize the ad to " + std::to_string(size.width) + " x " + std::to_string(size.height));
+        refuse("its size or offset is out of bounds");
         return;
     }
     if (!webView || !presenter || isKindOfClass(presenter.get(), "YBXViewController")) return;
@@ -330,8 +361,17 @@ void YBXOpener::resizeWebView(Size size, Point offset, long long customClosePosi
     // (also when already resized): inside its banner, the part outside the
     // banner would take no touch.
     const Rect home = webView->defaultFrameInView(over.get());
+    Rect area = sel::bounds(over.get());
+    if (Ref<Object> window = sel::window(over.get()))
+        area = CGRectIntersection(area, sel::convertRect_fromView_(over.get(), sel::bounds(window.get()), window.get()));
+    const ResizedFrame resized =
+        resizedFrame(Rect(home.x() + offset.x, home.y() + offset.y, size.width, size.height), customClosePosition, allowOffscreen, area);
+    if (resized.refusal) {
+        refuse(resized.refusal);
+        return;
+    }
     Ref<YBXOpener> protector(this);
-    webView->liftForResize(over.get(), Rect(home.x() + offset.x, home.y() + offset.y, size.width, size.height), customClosePosition);
+    webView->liftForResize(over.get(), resized.frame, customClosePosition);
 }
 
 void YBXOpener::openEmailComposer(NSURL* url) {
@@ -481,9 +521,11 @@ void registerOpenerClass() {
         .method(sel::expandToWebAppWithSupportedOrientations_usingCustomClose_,
                 [](id self, long long o, bool customClose) { openerOf(self)->expandToWebApp(o, customClose); })
         .method(sel::openWebAppWithSize_offset_,
-                [](id self, Size size, Point offset) { openerOf(self)->resizeWebView(size, offset, YBXMRAIDCustomClosePositionTopRight); })
-        .method(sel::openWebAppWithSize_offset_customClosePosition_,
-                [](id self, Size size, Point offset, long long position) { openerOf(self)->resizeWebView(size, offset, position); })
+                [](id self, Size size, Point offset) { openerOf(self)->resizeWebView(size, offset, YBXMRAIDCustomClosePositionTopRight, true); })
+        .method(sel::openWebAppWithSize_offset_customClosePosition_allowOffscreen_,
+                [](id self, Size size, Point offset, long long position, bool allowOffscreen) {
+                    openerOf(self)->resizeWebView(size, offset, position, allowOffscreen);
+                })
         .method(sel::openEmailComposer_, [](id self, NSURL* url) { openerOf(self)->openEmailComposer(url); })
         .method(sel::openSmsComposer_, [](id self, NSURL* url) { openerOf(self)->openSmsComposer(url); })
         .method(sel::presentComposerController_, [](id self, id composer) { openerOf(self)->presentComposerController(composer); })

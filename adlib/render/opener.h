@@ -49,8 +49,12 @@ public:
     Ref<Object> overlayWithWebView(id webView, long long orientations, bool useCustomClose);
     // The MRAID resize: the creative takes the size at the offset from its
     // default place, lifted over the presenter's view with a close region at
-    // the position (YBXMRAIDCustomClosePosition) that puts it back.
-    void resizeWebView(Size size, Point offset, long long customClosePosition);
+    // the position (YBXMRAIDCustomClosePosition) that puts it back. Held to
+    // MRAID 2.0's rules whatever sent it: at least 50 x 50, its close region
+    // wholly on screen, and, unless it allows itself offscreen, moved to lie
+    // within the presenter's view on screen or refused when larger; a refused
+    // resize changes nothing and is logged.
+    void resizeWebView(Size size, Point offset, long long customClosePosition, bool allowOffscreen);
     void openWebApp(NSURL* url, long long orientations, bool useCustomClose);
     void openWebAppWithHTML(const Value& html, long long orientations, bool useCustomClose);
     void expandToWebApp(long long orientations, bool useCustomClose);

@@ -55,23 +55,26 @@ YBXViewController::~YBXViewController() {
         if (Ref<Object> slot = slot_.lock()) sel::adDidDismissScreen(slot.get());
 }
 
+bool YBXPresenterRefuses(id presenter, id presented) {
+    if (Ref<Object> shown = sel::presentedViewController(presenter)) {
+        pubLog(format("Not presenting %@: %@ already presents %@.", Value(Ref<Object>(presented)), Value(Ref<Object>(presenter)), Value(shown)));
+        return true;
+    }
+    if (!sel::window(sel::view(presenter).get())) {
+        pubLog(format("Not presenting %@: the view of %@ is in no window.", Value(Ref<Object>(presented)), Value(Ref<Object>(presenter))));
+        return true;
+    }
+    return false;
+}
+
 void YBXViewController::presentFromViewController(id controller) {
     if (!controller) {
         pubLog(kYBXNoViewControllerMessage);
         return;
     }
-    // A presenter that already presents, or whose view is in no window,
-    // refuses the presentation, as UIKit does: telling the slot, hiding the
-    // bar and holding this controller would then leave a ghost that a later
-    // dismissal acts on.
-    if (Ref<Object> shown = sel::presentedViewController(controller)) {
-        pubLog(format("Not presenting %@: %@ already presents %@.", Value(Ref<Object>(this)), Value(Ref<Object>(controller)), Value(shown)));
-        return;
-    }
-    if (!sel::window(sel::view(controller).get())) {
-        pubLog(format("Not presenting %@: the view of %@ is in no window.", Value(Ref<Object>(this)), Value(Ref<Object>(controller))));
-        return;
-    }
+    // Telling the slot, hiding the bar and holding this controller for a
+    // refused presentation would leave a ghost that a later dismissal acts on.
+    if (YBXPresenterRefuses(controller, this)) return;
     Ref<YBXViewController> protector(this);
     sel::setUserInteractionEnabled_(sel::view(this).get(), false);
     NSNotificationCenter* center = NSNotificationCenter::defaultCenter();

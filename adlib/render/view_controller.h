@@ -54,6 +54,10 @@ public:
     bool onScreen_ = false;
 };
 
+// Whether `presenter` refuses to present, as UIKit does: it already
+// presents, or its view is in no window. Logs why, naming `presented`.
+bool YBXPresenterRefuses(id presenter, id presented);
+
 // The YBXViewController of an object, or null.
 YBXViewController* asYBXViewController(id object);
 

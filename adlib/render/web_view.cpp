@@ -160,26 +160,20 @@ void YBXWebView::restoreState() {
     savedState_ = false;
 }
 
-namespace {
-
-// The close region's side, and where it lies in an ad of the size.
-constexpr double kCloseRegionSide = 50;
-
-Rect closeRegionFrame(Size ad, long long position) {
-    const double left = 0, centre = (ad.width - kCloseRegionSide) / 2, right = ad.width - kCloseRegionSide;
-    const double top = 0, middle = (ad.height - kCloseRegionSide) / 2, bottom = ad.height - kCloseRegionSide;
+Rect YBXCloseRegionFrame(Size ad, long long position) {
+    const double side = kYBXCloseRegionSide;
+    const double left = 0, centre = (ad.width - side) / 2, right = ad.width - side;
+    const double top = 0, middle = (ad.height - side) / 2, bottom = ad.height - side;
     switch (position) {
-        case YBXMRAIDCustomClosePositionTopCenter: return Rect(centre, top, kCloseRegionSide, kCloseRegionSide);
-        case YBXMRAIDCustomClosePositionTopLeft: return Rect(left, top, kCloseRegionSide, kCloseRegionSide);
-        case YBXMRAIDCustomClosePositionCenter: return Rect(centre, middle, kCloseRegionSide, kCloseRegionSide);
-        case YBXMRAIDCustomClosePositionBottomRight: return Rect(right, bottom, kCloseRegionSide, kCloseRegionSide);
-        case YBXMRAIDCustomClosePositionBottomCenter: return Rect(centre, bottom, kCloseRegionSide, kCloseRegionSide);
-        case YBXMRAIDCustomClosePositionBottomLeft: return Rect(left, bottom, kCloseRegionSide, kCloseRegionSide);
-        default: return Rect(right, top, kCloseRegionSide, kCloseRegionSide);
+        case YBXMRAIDCustomClosePositionTopCenter: return Rect(centre, top, side, side);
+        case YBXMRAIDCustomClosePositionTopLeft: return Rect(left, top, side, side);
+        case YBXMRAIDCustomClosePositionCenter: return Rect(centre, middle, side, side);
+        case YBXMRAIDCustomClosePositionBottomRight: return Rect(right, bottom, side, side);
+        case YBXMRAIDCustomClosePositionBottomCenter: return Rect(centre, bottom, side, side);
+        case YBXMRAIDCustomClosePositionBottomLeft: return Rect(left, bottom, side, side);
+        default: return Rect(right, top, side, side);
     }
 }
-
-}  // namespace
 
 void YBXWebView::endLift() {
     resized_ = false;
@@ -217,7 +211,7 @@ void YBXWebView::liftForResize(id over, Rect frame, long long customClosePositio
     }
     sel::addSubview_(over, this);
     sel::setFrame_(this, frame);
-    sel::setFrame_(closeRegion_.get(), closeRegionFrame(frame.size, customClosePosition));
+    sel::setFrame_(closeRegion_.get(), YBXCloseRegionFrame(frame.size, customClosePosition));
     sel::addSubview_(this, closeRegion_.get());
     notifyOfSdkEvent("resized");
 }

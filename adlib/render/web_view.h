@@ -21,6 +21,11 @@ namespace adlib {
 inline constexpr const char* kYBXPublisherToolbarSentinelURL = "publisherToolbar://toolbar";
 inline constexpr const char* kYBXWebViewCacheCapacityKey = "ybx_web_view_cache_max_capacity";
 
+// The side of the close region a resized creative keeps, and where that
+// region lies in an ad of the size (YBXMRAIDCustomClosePosition).
+inline constexpr double kYBXCloseRegionSide = 50;
+Rect YBXCloseRegionFrame(Size ad, long long position);
+
 class YBXWebView : public UIView {
 public:
     ~YBXWebView() override;

@@ -271,8 +271,12 @@ void UIGraphicsEndImageContext() {
 
 namespace {
 
-void renderView(UIView* view, const CGContextRef& context) {
-    if (view->hidden_ || view->alpha_ <= 0) return;
+// The layer asked to render draws even when its view is hidden, as a layer's
+// snapshot does on the device; hidden views below it stay undrawn.
+enum class Hidden { Drawn, Skipped };
+
+void renderView(UIView* view, const CGContextRef& context, Hidden hidden = Hidden::Skipped) {
+    if ((view->hidden_ && hidden == Hidden::Skipped) || view->alpha_ <= 0) return;
     CGContextSaveGState(context);
     CGContextSetAlpha(context, context->state().alpha * view->alpha_);
     Rect bounds = view->bounds_;
@@ -307,7 +311,7 @@ void renderLayer(CALayer* layer, CGContext* context) {
     auto* view = as<UIView>(delegate.get());
     if (!view) return;
     checkMainThread();
-    renderView(view, ref);
+    renderView(view, ref, Hidden::Drawn);
 }
 
 }  // namespace uikit::detail

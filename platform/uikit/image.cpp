@@ -8,6 +8,7 @@
 
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/file_system.h"
+#include "platform/foundation/log.h"
 #include "platform/foundation/process.h"
 #include "platform/uikit/graphics.h"
 #include "platform/uikit/internal.h"
@@ -58,6 +59,14 @@ std::shared_ptr<const CGImage> decodePNG(const std::string& bytes) {
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) return nullptr;
+    // The header alone sizes the bitmap: a few bytes from a server must not
+    // make it allocate more than any bitmap may hold.
+    if (png.width == 0 || png.height == 0 || png.width > kCGBitmapMaximumPixels / png.height) {
+        NSLog("Not decoding a PNG image of %lu x %lu pixels: more than a bitmap holds.", static_cast<unsigned long>(png.width),
+              static_cast<unsigned long>(png.height));
+        png_image_free(&png);
+        return nullptr;
+    }
     png.format = PNG_FORMAT_RGBA;
     auto image = std::make_shared<CGImage>();
     image->width = png.width;

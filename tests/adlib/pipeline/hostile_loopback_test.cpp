@@ -14,6 +14,7 @@
 #include "adlib/foundation/request_error.h"
 #include "adlib/pipeline/banner_view.h"
 #include "adlib/pipeline/sdk_core_controller.h"
+#include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/uikit/application.h"
 #include "platform/uikit/touch.h"
@@ -144,6 +145,42 @@ X-Kestra-Mediation: 1
     waitAdvancing([] { return false; }, 0.2, 20);
     EXPECT_EQ(delegate->calls, std::vector<std::string>{"adView:didFailToReceiveAdWithError:"});
     EXPECT_EQ(served(rousa::adserver::kAdPath), 3u);
+}
+
+// A waterfall naming our own network N times, each asking for this very
+// unit, could ask 1 + N + N * N times before its one callback: the load makes
+// at most 1 + 2N ad requests, past which our own network answers no fill.
+TEST_F(HostileServerLoopback, AWaterfallNamingItselfNTimesMakesAtMostOnePlusTwoNRequests) {
+    for (int n : {2, 5}) {
+        SCOPED_TRACE(std::to_string(n) + " times");
+        std::string networks;
+        for (int i = 0; i < n; ++i)
+            networks += std::string(i ? ",\n" : "") + R"(    {"id": "41)" + std::to_string(i) +
+                        R"(", "adapters": ["YBXMAdapterOrvaneMarlexAds"], "data": {"pubid": "mediation-loop"}})";
+        writeInventoryFile("mediation-loop.ad", R"(# Our own network, asked for this very unit again and again.
+Content-Type: application/json; charset=utf-8
+X-Kestra-Mediation: 1
+
+{
+  "ad_type": "banner",
+  "settings": {"refresh": 45, "ad_network_timeout_millis": 2500},
+  "ad_networks": [
+)" + networks + R"(
+  ]
+}
+)");
+        const size_t before = served(rousa::adserver::kAdPath);
+        delegate = testing::PublisherRecorder::make();
+        loadBanner("mediation-loop");
+        ASSERT_TRUE(waitAdvancing([&] { return !delegate->calls.empty(); }));
+        waitAdvancing([] { return false; }, 0.2, 20);
+        EXPECT_EQ(delegate->calls, std::vector<std::string>{"adView:didFailToReceiveAdWithError:"});
+        EXPECT_EQ(delegate->codes, std::vector<long long>{YBXErrorCodeMediationNoFill});
+        EXPECT_LE(served(rousa::adserver::kAdPath) - before, static_cast<size_t>(1 + 2 * n));
+        EXPECT_TRUE(platform::log::contains("<Orvane> Mediation made every ad request this load may make"));
+        sel::removeFromSuperview(banner.get());
+        banner = nullptr;
+    }
 }
 
 }  // namespace

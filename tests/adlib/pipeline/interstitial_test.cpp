@@ -167,6 +167,52 @@ TEST_F(InterstitialTest, OneLifeFromLoadToItsOnePresentation) {
     EXPECT_EQ(impressions(), 1);
 }
 
+// A presenter that refuses the interstitial spends nothing of it: the app may
+// present it again from a presenter that takes it.
+TEST_F(InterstitialTest, ARefusedPresentationSpendsNothingAndMayBeTriedAgain) {
+    enum class Refusal { Busy, Windowless };
+    for (Refusal refusal : {Refusal::Busy, Refusal::Windowless}) {
+        SCOPED_TRACE(refusal == Refusal::Busy ? "the presenter already presents" : "the presenter is in no window");
+        Ref<Object> ad = newObject("YBXInterstitial");
+        sel::setDelegate_(ad.get(), delegate.get());
+        sel::loadRequest_(ad.get(), adRequest().get());
+        platform::testing::advance(1);
+        ASSERT_TRUE(sel::isReady(ad.get()));
+        delegate->calls.clear();
+        platform::log::clear();
+        const long before = impressions();
+        Ref<Object> controller = sel::viewController(ad.get());
+        Ref<Object> webView = sel::webView(sel::slot(ad.get()).get());
+        Ref<Object> webViewDelegate = sel::delegate(webView.get());
+
+        Ref<Object> cover = newObject("UIViewController");
+        Ref<Object> presenter = root;
+        if (refusal == Refusal::Busy) sel::presentViewController_animated_completion_(root.get(), cover.get(), false, Block());
+        else presenter = newObject("UIViewController");
+        sel::presentFromRootViewController_(ad.get(), presenter.get());
+        platform::testing::advance(1);
+        EXPECT_TRUE(platform::log::contains("<Orvane> Not presenting "));
+        EXPECT_EQ(impressions(), before);
+        EXPECT_TRUE(delegate->calls.empty());
+        EXPECT_TRUE(sel::isReady(ad.get()));
+        EXPECT_FALSE(sel::hasBeenUsed(ad.get()));
+        EXPECT_EQ(sel::viewController(ad.get()).get(), controller.get());
+        EXPECT_EQ(sel::delegate(webView.get()).get(), webViewDelegate.get());
+        EXPECT_NE(sel::presentedViewController(root.get()).get(), controller.get());
+
+        sel::dismissViewControllerAnimated_completion_(root.get(), false, Block());
+        sel::presentFromRootViewController_(ad.get(), root.get());
+        platform::testing::advance(1);
+        EXPECT_EQ(sel::presentedViewController(root.get()).get(), controller.get());
+        EXPECT_EQ(impressions(), before + 1);
+        EXPECT_TRUE(sel::hasBeenUsed(ad.get()));
+        EXPECT_EQ(delegate->calls, std::vector<std::string>{"interstitialWillPresentScreen:"});
+        sel::relinquishScreen(controller.get());
+        platform::testing::advance(1);
+        ASSERT_FALSE(sel::presentedViewController(root.get()));
+    }
+}
+
 TEST_F(InterstitialTest, ACancelledInterstitialRefusesSilently) {
     sel::cancel(interstitial.get());
     EXPECT_EQ(sel::YBXSlot_state(slot().get()), YBXSlotStateInvalidated);

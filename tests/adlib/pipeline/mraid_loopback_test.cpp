@@ -38,13 +38,13 @@ Value& calendarEvent() {
     return event;
 }
 
-void (*previousResize)(id, Size, Point, long long) = nullptr;
+void (*previousResize)(id, Size, Point, long long, bool) = nullptr;
 void (*previousCalendar)(id, Value) = nullptr;
 
-void recordResize(id self, Size size, Point offset, long long position) {
+void recordResize(id self, Size size, Point offset, long long position, bool allowOffscreen) {
     openerCalls().push_back("resize " + std::to_string(int(size.width)) + "x" + std::to_string(int(size.height)) + " at " +
                             std::to_string(int(offset.x)) + "," + std::to_string(int(offset.y)) + " close " + std::to_string(position));
-    if (previousResize) previousResize(self, size, offset, position);
+    if (previousResize) previousResize(self, size, offset, position, allowOffscreen);
 }
 void recordCalendar(id self, Value event) {
     openerCalls().push_back("calendar");
@@ -55,7 +55,7 @@ void recordCalendar(id self, Value event) {
 // A hook on the opener's MRAID openings; an opener without them yet gets recording ones.
 void hookOpener() {
     Class* opener = objc_getClass("YBXOpener");
-    const auto& resize = sel::openWebAppWithSize_offset_customClosePosition_;
+    const auto& resize = sel::openWebAppWithSize_offset_customClosePosition_allowOffscreen_;
     if (!class_respondsToSelector(opener, resize.name)) class_addMethod(opener, resize, &recordResize);
     else MSHookMessageEx(opener, resize, &recordResize, &previousResize);
     if (!class_respondsToSelector(opener, sel::openCalendarWithDictionary_.name)) class_addMethod(opener, sel::openCalendarWithDictionary_, &recordCalendar);
@@ -328,14 +328,15 @@ INSTANTIATE_TEST_SUITE_P(Closings, MRAIDResizeClosing,
                          ::testing::Values(ResizeClosing{"ByTheCreative", false}, ResizeClosing{"ByTheCloseRegion", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Each resize is told as a state change, also one from the resized state.
 TEST_F(MRAIDBannerLoopback, ASecondResizeIsRelativeToTheDefaultPlace) {
     eval("mraid.setResizeProperties({width: 320, height: 100, offsetX: 0, offsetY: 20})");
     ASSERT_TRUE(runHearing("mraid.resize()", 2));
     eval("mraid.setResizeProperties({width: 320, height: 200, offsetX: 0, offsetY: 20})");
-    ASSERT_TRUE(runHearing("mraid.resize()", 3));
-    EXPECT_EQ(heard(), "state resized|size 320x100|size 320x200");
+    ASSERT_TRUE(runHearing("mraid.resize()", 4));
+    EXPECT_EQ(heard(), "state resized|size 320x100|state resized|size 320x200");
     EXPECT_EQ(sel::frame(webView.get()), Rect(0, 120, 320, 200));
-    ASSERT_TRUE(runHearing("mraid.close()", 5));
+    ASSERT_TRUE(runHearing("mraid.close()", 6));
     EXPECT_TRUE(inBanner());
     EXPECT_TRUE(published().empty());
 }

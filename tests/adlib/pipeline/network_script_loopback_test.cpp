@@ -64,5 +64,22 @@ TEST_F(NetworkScriptLoopback, AScriptThatPassesBackFailsAndTheBannerAsksAgain) {
     ASSERT_TRUE(waitAdvancing([&] { return testing::neighbourLog().builtAdURLFor.size() > before; }, 1.0, 60));
 }
 
+// The banner view hides its web view until an ad is valid: the check that
+// waits for the script's drawing still sees it, so the first ad shows.
+class NetworkScriptBannerLoopback : public testing::ScreenLoopbackTest {};
+
+TEST_F(NetworkScriptBannerLoopback, AScriptThatDrawsIsABannerViewsFirstAd) {
+    Ref<testing::PublisherRecorder> publisher = testing::PublisherRecorder::make();
+    placeBanner("network-script-banner", publisher.get());
+    ASSERT_FALSE(HasFatalFailure());
+    sel::loadRequest_(banner.get(), testing::makeRequest().get());
+    ASSERT_TRUE(waitAdvancing([&] { return !publisher->calls.empty() && served(kImpression) == 1; }))
+        << "calls " << publisher->calls.size() << ", impressions " << served(kImpression);
+    EXPECT_EQ(publisher->calls, std::vector<std::string>{sel::adViewDidReceiveAd_.name});
+    EXPECT_TRUE(publisher->codes.empty());
+    Ref<Object> slot = sel::slot(banner.get());
+    EXPECT_EQ(sel::YBXSlot_state(slot.get()), YBXSlotStateValidAd);
+}
+
 }  // namespace
 }  // namespace adlib

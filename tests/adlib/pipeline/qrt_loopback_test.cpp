@@ -76,5 +76,47 @@ TEST_F(QRTLoopback, ACustomRenderingAdReachesTheAppWhoseReportsReachTheServer) {
     EXPECT_EQ(served("/ping/click"), 1u);
 }
 
+// The raw ad the app has shown reports its rendering again while the banner
+// waits for its next ad: the next load goes on and reaches the app.
+TEST_F(QRTLoopback, ARawAdsLateReportDoesNotEndTheNextLoad) {
+    enum class Window { AdURL, Fetch };
+    for (Window window : {Window::AdURL, Window::Fetch}) {
+        SCOPED_TRACE(window == Window::AdURL ? "while the SDK-core page builds the ad URL" : "while the ad is fetched");
+        app->rawAds.clear();
+        banner = sel::initWithAdSize_(alloc("QRTBannerView"), kYBXAdSizeBanner);
+        sel::addSubview_(sel::view(root.get()).get(), banner.get());
+        sel::setRootViewController_(banner.get(), root.get());
+        sel::setAdUnitID_(banner.get(), Value("custom-rendering"));
+        sel::setRawHTMLBannerViewDelegate_(banner.get(), app.get());
+        Ref<Object> slot = sel::slot(banner.get());
+        sel::loadRequest_(banner.get(), testing::makeRequest().get());
+        ASSERT_TRUE(waitFor([&] { return !app->rawAds.empty(); })) << "no raw ad";
+        Ref<Object> shownAd = app->rawAds[0];
+        sel::finishedRenderingAdView_(shownAd.get(), nullptr);
+        ASSERT_EQ(sel::YBXSlot_state(slot.get()), YBXSlotStateValidAd);
+
+        if (window == Window::Fetch) server.setAdUnitFault("custom-rendering", rousa::adserver::Fault::delay());
+        sel::loadRequest_(banner.get(), testing::makeRequest().get());
+        if (window == Window::Fetch) {
+            ASSERT_TRUE(waitFor([&] { return server.heldCount() == 1; })) << "the ad request never came";
+            ASSERT_EQ(sel::YBXSlot_state(slot.get()), YBXSlotStateFetching);
+        } else {
+            ASSERT_EQ(sel::YBXSlot_state(slot.get()), YBXSlotStateRequestingAdURL);
+        }
+        const size_t clicks = served("/ping/click");
+        sel::finishedRenderingAdView_(shownAd.get(), nullptr);
+        sel::recordClick(shownAd.get());
+        EXPECT_NE(sel::YBXSlot_state(slot.get()), YBXSlotStateValidAd) << "the shown ad ended the next load";
+        server.clearFaults();
+        server.releaseDelayed();
+
+        EXPECT_TRUE(waitFor([&] { return app->rawAds.size() == 2; })) << "the next raw ad never reached the app";
+        EXPECT_EQ(sel::YBXSlot_state(slot.get()), YBXSlotStateRendering);
+        EXPECT_TRUE(waitFor([&] { return served("/ping/click") == clicks + 1; })) << "the shown ad keeps its clicks";
+        sel::removeFromSuperview(banner.get());
+        banner = nullptr;
+    }
+}
+
 }  // namespace
 }  // namespace adlib

@@ -13,6 +13,7 @@
 #include "adlib/foundation/utilities.h"
 #include "adlib/render/swipe_animation.h"
 #include "adlib/render/swipe_configurations.h"
+#include "platform/foundation/log.h"
 #include "platform/frameworks/storekit.h"
 #include "platform/network/url.h"
 #include "platform/uikit/pan_gesture_recognizer.h"
@@ -343,6 +344,59 @@ TEST_F(SlotSwipe, ABottomToTopSwipeReleasedMovingDownIsCancelled) {
     EXPECT_FALSE(sel::presentedViewController(root.get()));
     EXPECT_EQ(sel::window(sel::view(root.get()).get()).get(), window.get());
     EXPECT_FALSE(sel::window(sel::view(sheet().get()).get()));
+}
+
+// A release ends the swipe as the sheet went: one that a busy presenter
+// refused was never up, so nothing was presented, held or told whichever way
+// the finger flicks, and the banners keep refreshing.
+TEST_F(SlotSwipe, ASwipeReleasedEndsAsItsSheetWasPresentedOrRefused) {
+    struct Case {
+        const char* direction;
+        double to, velocity;
+        bool busy;
+        const char* event;  // null: none
+    };
+    const Case cases[] = {
+        {"top_to_bottom", 400, 300, false, "onSwipeableViewControllerPresentationFinished"},
+        {"bottom_to_top", 50, -300, false, "onSwipeableViewControllerPresentationFinished"},
+        {"bottom_to_top", 70, 40, false, "onSwipeableViewControllerPresentationCanceled"},
+        {"top_to_bottom", 400, 300, true, nullptr},
+        {"bottom_to_top", 50, -300, true, nullptr},
+        {"bottom_to_top", 70, 40, true, nullptr},
+    };
+    showAd(configurationDictionary());
+    YBXApplication* application = YBXApplication::sharedApplication();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.direction) + " flicked at " + std::to_string(c.velocity) + (c.busy ? ", presenter busy" : ""));
+        send("pmsg://ad/disableSwipeToViewController");
+        enable(c.direction);
+        events();
+        testing::scripts().clear();
+        sel::scheduleReloadTimer_(slot.get(), 30);
+        Ref<Object> cover = newObject("UIViewController");
+        if (c.busy) sel::presentViewController_animated_completion_(root.get(), cover.get(), false, Block());
+        platform::log::clear();
+
+        drive(UIGestureRecognizerStateBegan, {100, 120});
+        drive(UIGestureRecognizerStateChanged, {100, (120 + c.to) / 2});
+        drive(UIGestureRecognizerStateEnded, {100, c.to}, {0, c.velocity});
+        platform::testing::advance(0.3);
+        const bool finished = c.event && std::string(c.event) == "onSwipeableViewControllerPresentationFinished";
+        EXPECT_EQ(events(), c.event ? std::vector<Event>({Event{c.event, kMetadata}}) : std::vector<Event>());
+        EXPECT_EQ(static_cast<bool>(sel::strongSlotForSwipeToViewController(slot.get())), finished);
+        EXPECT_EQ(static_cast<bool>(slot->reloadTimer_), !finished) << "the banners' refresh";
+        EXPECT_EQ(platform::log::contains("<Orvane> The swipe's store sheet was not presented: "), c.busy);
+        if (c.busy) {
+            EXPECT_EQ(sel::presentedViewController(root.get()).get(), cover.get());
+            EXPECT_FALSE(sheet());
+            EXPECT_TRUE(application->cachedStoreProductViewControllerForProductID(Value(42LL))) << "the unseen sheet is handed back";
+            sel::dismissViewControllerAnimated_completion_(root.get(), false, Block());
+        } else if (finished) {
+            storekit::pressDone(as<SKStoreProductViewController>(sheet().get()));
+            platform::testing::advance(0.3);
+        }
+        ASSERT_FALSE(sel::presentedViewController(root.get()));
+    }
 }
 
 TEST_F(SlotSwipe, ARequestResetSwitchesThePanOffAndGivesTheSheetBack) {

@@ -9,6 +9,7 @@
 
 #include "adlib/render/mraid_picture.h"
 #include "adlib/render/mraid_pmsg_handler.h"
+#include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/network/request.h"
 #include "platform/network/transport.h"
@@ -189,6 +190,25 @@ TEST_F(MRAIDHandler, APictureAsksOnceAndACancelledOneLeavesTheList) {
     send("pmsg://mraid/mraid?a=storePicture&iurl=https://ads.test/p.png");
     EXPECT_EQ(UIAlertView::visibleAlerts().size(), 1u);
     EXPECT_EQ(pending().dictionary().size(), 1u);
+}
+
+// While the user is asked about one picture, the ad's further pictures are
+// dropped with a line in the log: alerts do not pile up, nor pending pictures.
+TEST_F(MRAIDHandler, WhileOnePictureIsAskedAboutTheAdsOtherPicturesAreDropped) {
+    send("pmsg://mraid/mraid?a=storePicture&iurl=https://ads.test/1.png");
+    UIAlertView* shown = alert();
+    ASSERT_TRUE(shown);
+    platform::log::clear();
+    for (int i = 2; i <= 50; ++i) send("pmsg://mraid/mraid?a=storePicture&iurl=https://ads.test/" + std::to_string(i) + ".png");
+    EXPECT_EQ(UIAlertView::visibleAlerts().size(), 1u);
+    EXPECT_EQ(pending().dictionary().size(), 1u);
+    EXPECT_TRUE(platform::log::contains(
+        "<Orvane> Dropped the ad's request to store https://ads.test/2.png: it waits for the user's answer about https://ads.test/1.png."));
+    // Once answered the ad may ask again.
+    shown->clickButton(shown->cancelButtonIndex_);
+    send("pmsg://mraid/mraid?a=storePicture&iurl=https://ads.test/2.png");
+    EXPECT_EQ(UIAlertView::visibleAlerts().size(), 1u);
+    EXPECT_TRUE(pending()["https://ads.test/2.png"].isObject());
 }
 
 TEST_F(MRAIDHandler, SaveDownloadsOnceAndEndsAsTheDataSay) {

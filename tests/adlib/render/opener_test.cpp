@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "adlib/foundation/application.h"
 #include "adlib/foundation/configuration.h"
 #include "adlib/render/in_app_purchase.h"
+#include "adlib/render/mraid_pmsg_handler.h"
 #include "adlib/render/opener.h"
 #include "adlib/render/publisher_toolbar_controller.h"
 #include "adlib/render/view_controller.h"
@@ -155,6 +157,76 @@ TEST_F(OpenerTest, AnUntouchedProtectedAdOpensNothingAtAll) {
     platform::testing::advance(0);
     EXPECT_EQ(testing::eventsNamed("navigationBlocked", before).size(), 11u);
     EXPECT_FALSE(presented());
+}
+
+// A creative's own resize message is held to MRAID 2.0's rules, whatever
+// script sent it: its close region stays wholly on screen, and an ad that
+// must stay on screen is moved there or refused. A refused resize changes
+// nothing, not even an earlier resize, and is logged.
+TEST_F(OpenerTest, ARawResizeMessageIsHeldToTheRulesOfMRAID) {
+    struct Case {
+        const char* name;
+        const char* query;
+        std::optional<Rect> frame;  // in the presenter's view; none: refused
+    };
+    // The banner shows at (0, 20) in a 320 x 568 screen.
+    const Case cases[] = {
+        {"lifted as asked", "width=320&height=250&offsetX=0&offsetY=10&customClosePosition=top-right&allowOffscreen=true",
+         Rect(0, 30, 320, 250)},
+        {"partly off screen, its close region on", "width=400&height=100&offsetX=-100&offsetY=0&customClosePosition=top-right&allowOffscreen=true",
+         Rect(-100, 20, 400, 100)},
+        {"4096 points, its close region off screen", "width=4096&height=4096&offsetX=0&offsetY=0&customClosePosition=top-right&allowOffscreen=true",
+         std::nullopt},
+        {"its close region above the screen", "width=320&height=100&offsetX=0&offsetY=-150&customClosePosition=top-right&allowOffscreen=true",
+         std::nullopt},
+        {"its close region below the screen", "width=300&height=100&offsetX=0&offsetY=500&customClosePosition=bottom-left&allowOffscreen=true",
+         std::nullopt},
+        {"its close region left of the screen", "width=400&height=100&offsetX=-100&offsetY=0&customClosePosition=top-left&allowOffscreen=true",
+         std::nullopt},
+        {"kept on screen: moved back", "width=300&height=200&offsetX=50&offsetY=-150&customClosePosition=top-right&allowOffscreen=false",
+         Rect(20, 0, 300, 200)},
+        {"kept on screen: moved up", "width=320&height=300&offsetX=0&offsetY=400&customClosePosition=bottom-center&allowOffscreen=false",
+         Rect(0, 268, 320, 300)},
+        {"kept on screen: wider than the screen", "width=400&height=100&offsetX=0&offsetY=0&customClosePosition=top-right&allowOffscreen=false",
+         std::nullopt},
+        {"kept on screen: taller than the screen", "width=320&height=600&offsetX=0&offsetY=0&customClosePosition=top-right&allowOffscreen=false",
+         std::nullopt},
+        {"smaller than its close region", "width=40&height=100&offsetX=0&offsetY=0&customClosePosition=top-left&allowOffscreen=true", std::nullopt},
+        {"without allowOffscreen", "width=320&height=250&offsetX=0&offsetY=10&customClosePosition=top-right", std::nullopt},
+    };
+    Ref<Object> handler = sel::initWithOpener_(alloc("YBXMRAIDPMSGHandler"), opener.get());
+    auto send = [&](const std::string& query) {
+        Ref<NSURLRequest> request = NSURLRequest::requestWithURL(url("pmsg://mraid/mraid?a=resize&" + query).get());
+        EXPECT_TRUE(sel::handleRequest_webView_(handler.get(), request.get(), view.get()));
+    };
+    Ref<UIView> banner = UIView::make<UIView>("UIView", Rect(0, 20, 320, 50));
+    sel::addSubview_(sel::view(root.get()).get(), banner.get());
+    sel::addSubview_(banner.get(), view.get());
+    sel::setFrame_(view.get(), Rect(0, 0, 320, 50));
+    const Rect earlier(0, 40, 320, 100);
+    for (bool resizedBefore : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (resizedBefore ? ", resized before" : ""));
+            if (resizedBefore) send("width=320&height=100&offsetX=0&offsetY=20&customClosePosition=top-right&allowOffscreen=true");
+            ASSERT_EQ(sel::frame(view.get()), resizedBefore ? earlier : Rect(0, 0, 320, 50));
+            Ref<Object> home = sel::superview(view.get());
+            platform::log::clear();
+            send(c.query);
+            if (c.frame) {
+                EXPECT_EQ(sel::superview(view.get()).get(), sel::view(root.get()).get());
+                EXPECT_EQ(sel::frame(view.get()), *c.frame);
+            } else {
+                EXPECT_EQ(sel::superview(view.get()).get(), home.get());
+                EXPECT_EQ(sel::frame(view.get()), resizedBefore ? earlier : Rect(0, 0, 320, 50));
+                EXPECT_TRUE(platform::log::contains("<Orvane> Refused to resize the ad to "));
+            }
+            EXPECT_FALSE(presented());
+            EXPECT_TRUE(calls().empty());
+            sel::putBackFromResize(view.get());
+            ASSERT_EQ(sel::superview(view.get()).get(), banner.get());
+        }
+    }
+    sel::removeFromSuperview(banner.get());
 }
 
 // --- another app -------------------------------------------------------------------------------------
@@ -326,11 +398,21 @@ TEST_F(OpenerTest, OnlyAnOpeningThatIsPresentedIsReported) {
         {"expand", [](YBXOpener* o) { sel::expandToWebAppWithSupportedOrientations_usingCustomClose_(o, 1, false); }, kInApp},
         {"mail", [](YBXOpener* o) { sel::openEmailComposer_(o, url("mailto:a@b.test").get()); }, kOutside},
         {"sms", [](YBXOpener* o) { sel::openSmsComposer_(o, url("sms:123").get()); }, kOutside},
+        {"store sheet once loaded",
+         [](YBXOpener* o) { sel::openInAppStoreWithProductID_fallbackURLString_shouldWaitForFetch_(o, Value("42"), url("http://s.test/").get(), true); },
+         kInApp},
+        {"store sheet at once",
+         [](YBXOpener* o) { sel::openInAppStoreWithProductID_fallbackURLString_shouldWaitForFetch_(o, Value("42"), url("http://s.test/").get(), false); },
+         kInApp},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         calls().clear();
-        for (int i = 0; i < 3; ++i) c.open(opener.get());
+        // Each opening has its time (a store sheet waits for its product); the first one's stays up.
+        for (int i = 0; i < 3; ++i) {
+            c.open(opener.get());
+            platform::testing::advance(1.0);
+        }
         std::erase(calls(), "presentComposerController:");
         EXPECT_EQ(calls(), c.reported);
         sel::dismissViewControllerAnimated_completion_(root.get(), false, Block());
@@ -366,7 +448,7 @@ TEST_F(OpenerTest, AResizeLiftsTheCreativeOverThePresenterAtItsOffset) {
         {"no geometry", {0, 0}, false, false},
         {"a negative height", {320, -250}, false, false},
         {"full screen already", {320, 250}, true, false},
-        {"the largest side", {4096, 250}, false, true},
+        {"the largest side", {4096, 250}, false, true},  // its close region at the top left, on screen
         {"past the largest side", {320, 4097}, false, false},
         {"a hundred thousand points", {100000, 100000}, false, false},
         {"infinite", {std::numeric_limits<double>::infinity(), 250}, false, false},
@@ -381,7 +463,8 @@ TEST_F(OpenerTest, AResizeLiftsTheCreativeOverThePresenterAtItsOffset) {
         Ref<Object> fullScreen = newObject("YBXViewController");
         sel::setViewController_(opener.get(), c.fullScreen ? fullScreen.get() : root.get());
         calls().clear();
-        sel::openWebAppWithSize_offset_(opener.get(), c.size, Point{0, 10});
+        sel::openWebAppWithSize_offset_customClosePosition_allowOffscreen_(opener.get(), c.size, Point{0, 10},
+                                                                          YBXMRAIDCustomClosePositionTopLeft, true);
         if (c.moves) {
             EXPECT_EQ(sel::superview(view.get()).get(), sel::view(root.get()).get());
             EXPECT_EQ(sel::frame(view.get()), Rect(0, 30, c.size.width, c.size.height));

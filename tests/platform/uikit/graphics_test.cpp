@@ -181,6 +181,27 @@ TEST_F(Graphics, RenderingAViewTreePaintsVisibleViews) {
     EXPECT_EQ(pixel(pixels, 30, 6), kWhite);
 }
 
+// As a layer's snapshot on the device: the layer asked draws though its view
+// is hidden; a hidden view below it stays undrawn.
+TEST_F(Graphics, AHiddenViewsLayerAskedToRenderDrawsButNotItsHiddenSubviews) {
+    auto root = makeView(Rect(0, 0, 20, 10));
+    sel::setBackgroundColor_(root, UIColor::white(1, 1).get());
+    sel::setHidden_(root, true);
+    auto red = makeView(Rect(0, 0, 10, 10), root.get());
+    sel::setBackgroundColor_(red, UIColor::rgba(1, 0, 0, 1).get());
+    auto hidden = makeView(Rect(10, 0, 10, 10), root.get());
+    sel::setBackgroundColor_(hidden, UIColor::rgba(0, 0, 1, 1).get());
+    sel::setHidden_(hidden, true);
+
+    UIGraphicsBeginImageContextWithOptions(Size{20, 10}, false, 1);
+    sel::renderInContext_(sel::layer(root).get(), UIGraphicsGetCurrentContext().get());
+    CGImageRef pixels = UIGraphicsGetImageFromCurrentImageContext()->CGImage();
+    UIGraphicsEndImageContext();
+
+    EXPECT_EQ(pixel(pixels, 2, 2), kRed);
+    EXPECT_EQ(pixel(pixels, 12, 2), kWhite);
+}
+
 TEST_F(Graphics, PNGDataDecodeToTheirPixels) {
     Ref<Object> made = sel::imageWithData_(objc_getClass("UIImage"), Value(redOverBlue()));
     auto* image = as<UIImage>(made.get());

@@ -1,9 +1,13 @@
 #include "platform/uikit/image.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <string>
 
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/file_system.h"
+#include "platform/foundation/log.h"
 #include "platform/uikit/graphics.h"
 #include "platform/uikit/image_view.h"
 #include "tests/platform/uikit/uikit_test_support.h"
@@ -125,6 +129,29 @@ TEST_F(Images, NoPNGRepresentationWithoutPixels) {
     Ref<UIImage> undecodable = UIImage::fromData(header, 1);
     ASSERT_TRUE(undecodable);
     EXPECT_TRUE(UIImagePNGRepresentation(undecodable.get()).isNil());
+}
+
+// A header promising more pixels than a bitmap holds, with the pixels cut
+// off: decoding fails at once and sets aside no room for them.
+TEST_F(Images, AnImageOfMorePixelsThanABitmapHoldsIsNotDecoded) {
+    const struct {
+        std::uint32_t width, height;
+    } cases[] = {{20000, 20000}, {4097, 4096}, {16384, 1025}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        // The pixels' chunk begins, and the file ends a few bytes into it.
+        const std::string header = png(c.width, c.height) + std::string("\x00\x00\x10\x00IDAT\x78\x9c\x01\x02", 12);
+        Ref<UIImage> image = UIImage::fromData(Data(header.begin(), header.end()), 1);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->size_, (Size{static_cast<double>(c.width), static_cast<double>(c.height)}));
+        rusage before{};
+        getrusage(RUSAGE_SELF, &before);
+        EXPECT_FALSE(image->CGImage());
+        rusage after{};
+        getrusage(RUSAGE_SELF, &after);
+        EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "kilobytes more at the peak";
+        EXPECT_TRUE(log::contains("Not decoding a PNG image of " + std::to_string(c.width) + " x " + std::to_string(c.height) + " pixels"));
+    }
 }
 
 class ImagesOnIOS7 : public Images {

@@ -338,7 +338,9 @@
       if (!pendingResize) return;
       currentPosition = pendingResize;
       pendingResize = null;
-      setState('resized');
+      // Every resize is a state change, also one from the resized state.
+      state = 'resized';
+      if (ready) fire('stateChange', [state]);
       tellSize();
     },
     expanding: function () {
