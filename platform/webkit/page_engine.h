@@ -54,6 +54,7 @@ struct Navigation {
     Ref<NSURLRequest> request;
     UIWebViewNavigationType type = UIWebViewNavigationTypeOther;
     bool mainFrame = true;  // false: a frame's document
+    bool redirect = false;  // a server's redirect of the main document being loaded: the same load goes on
 };
 
 // The end of a load made through the host: a response and its body, or an
@@ -85,6 +86,9 @@ public:
     virtual void pageFinishedLoading() = 0;
     // The document could not load: the host reports the failure.
     virtual void pageFailedLoading(NSError* error) = 0;
+    // The loaded page's web process ended (crashed, killed, past its memory
+    // limit): the page is gone, and the next load starts afresh.
+    virtual void pageProcessEnded(NSError* error) = 0;
 
     // setTimeout / setInterval: `fire` runs on the main run loop after
     // `seconds` (0 or less: on the next turn), once; an interval schedules

@@ -20,7 +20,6 @@ struct Stat {
     pid_t ppid = 0;
     std::string name;
     double cpuSeconds = 0;
-    std::uint64_t residentBytes = 0;
 };
 
 // "pid (name) state ppid ... utime stime ... rss ...": the name, cut to 15
@@ -40,13 +39,19 @@ bool readStat(const std::string& pid, Stat* out) {
     for (int index = 3; fields >> field; ++index) {
         if (index == 4) out->ppid = static_cast<pid_t>(std::atol(field.c_str()));
         else if (index == 14 || index == 15) out->cpuSeconds += std::strtod(field.c_str(), nullptr);
-        else if (index == 24) {
-            out->residentBytes = std::strtoull(field.c_str(), nullptr, 10) * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
-            break;
-        }
+        else if (index == 15) break;
     }
     out->cpuSeconds /= static_cast<double>(sysconf(_SC_CLK_TCK));
     return true;
+}
+
+// What the process holds of its own: resident pages less those shared with
+// files (its libraries, which other processes share too), as statm counts.
+std::uint64_t privateResidentBytes(pid_t pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/statm");
+    std::uint64_t size = 0, resident = 0, shared = 0;
+    if (!(file >> size >> resident >> shared) || shared > resident) return 0;
+    return (resident - shared) * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
 }
 
 // Every process's stat, by pid.
@@ -80,7 +85,7 @@ std::vector<WebProcessInfo> webProcesses() {
     std::map<pid_t, Stat> all = allProcesses();
     std::vector<WebProcessInfo> found;
     for (const auto& [pid, stat] : all)
-        if (stat.name == kWebProcessName && descendsFromUs(all, pid)) found.push_back({pid, stat.cpuSeconds, stat.residentBytes});
+        if (stat.name == kWebProcessName && descendsFromUs(all, pid)) found.push_back({pid, stat.cpuSeconds, privateResidentBytes(pid)});
     return found;
 }
 

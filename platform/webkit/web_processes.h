@@ -1,7 +1,7 @@
 // The app's WebKit web processes as /proc shows them: every descendant of this
 // process named "WebKitWebProcess" (under WebKit's sandbox they are not our
-// children but grandchildren), with the CPU time each has burned and its
-// resident size. Read fresh on each call; any thread.
+// children but grandchildren), with the CPU time each has burned and the
+// memory it holds of its own. Read fresh on each call; any thread.
 #pragma once
 
 #include <sys/types.h>
@@ -14,7 +14,7 @@ namespace platform::webkit {
 struct WebProcessInfo {
     pid_t pid = 0;
     double cpuSeconds = 0;            // user and system time since it started
-    std::uint64_t residentBytes = 0;  // its resident set
+    std::uint64_t residentBytes = 0;  // resident and not shared with files (its libraries)
 };
 
 std::vector<WebProcessInfo> webProcesses();

@@ -6,11 +6,13 @@
 #include <set>
 
 #include "platform/foundation/codecs.h"
+#include "platform/foundation/log.h"
 #include "platform/foundation/process.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/network/connection.h"
 #include "platform/uikit/graphics.h"
 #include "platform/uikit/screen.h"
+#include "platform/uikit/window.h"
 #include "platform/webkit/resource_loader.h"
 
 namespace platform {
@@ -159,9 +161,11 @@ bool UIWebView::navigateMain(NSURLRequest* request, long long type, std::optiona
     return true;
 }
 
-// A navigation of the page that the engine carries out itself: the previous
-// load ends silently, and the start is reported on the next turn.
+// A navigation of the page that the engine carries out itself: a load it
+// interrupts ends as cancelled (as a device's web view tells, once its start
+// was told), and the new start is reported on the next turn.
 void UIWebView::adoptMain(Ref<NSURLRequest> request) {
+    Ref<NSURLRequest> interrupted = mainLoading_ && !startPending_ ? request_ : nullptr;
     RunLoop::main().cancelOwner(this, "load");
     if (mainLoader_) mainLoader_->cancel();
     mainLoader_ = nullptr;
@@ -170,8 +174,10 @@ void UIWebView::adoptMain(Ref<NSURLRequest> request) {
     mainLoading_ = true;
     documentCurrent_ = true;
     startPending_ = true;
-    RunLoop::main().schedule(0, [this] {
+    RunLoop::main().schedule(0, [this, interrupted] {
         Ref<UIWebView> keep(this);
+        if (interrupted)
+            tellFailure(NSURLConnection::errorForCode(NSURLErrorCancelled, interrupted->URL()).get(), interrupted->URL());
         startPending_ = false;
         tellStart();
     }, this, "load");
@@ -289,6 +295,16 @@ void UIWebView::goForward() {
 
 bool UIWebView::navigate(const webkit::Navigation& navigation, std::function<void(const webkit::LoadResult&)> frameLoaded) {
     if (!navigation.request || !navigation.request->URL()) return false;
+    if (navigation.mainFrame && navigation.redirect) {
+        // A server's redirect of the page being loaded: asked about, and the
+        // same load goes on at the new address.
+        Ref<UIWebView> keep(this);
+        Ref<NSURLRequest> hop = prepare(navigation.request.get(), true);
+        if (!shouldStart(hop.get(), UIWebViewNavigationTypeOther)) return false;
+        request_ = hop;
+        if (index_ >= 0) history_[static_cast<std::size_t>(index_)].request = hop;
+        return true;
+    }
     if (navigation.mainFrame)
         return navigateMain(navigation.request.get(), navigation.type, std::nullopt, History::Push, -1, engine_->loadsDocuments());
     Ref<UIWebView> keep(this);
@@ -330,6 +346,23 @@ void UIWebView::pageFailedLoading(NSError* error) {
     Ref<NSError> failure(error);
     Ref<NSURL> url(request_ ? request_->URL() : nullptr);
     endMain([this, failure, url] { tellFailure(failure.get(), url.get()); });
+}
+
+void UIWebView::pageProcessEnded(NSError* error) {
+    if (mainLoading_) {
+        pageFailedLoading(error);
+        return;
+    }
+    // A page in no window (a script page, a page that works unseen) has no
+    // other way to learn it is gone; a shown page is left blank, unreported,
+    // as a device's web view leaves it.
+    if (window()) {
+        NSLog("WebKit: a shown page lost its web process and is left blank");
+        return;
+    }
+    Ref<UIWebView> keep(this);
+    Ref<NSURL> url(request_ ? request_->URL() : nullptr);
+    tellFailure(error, url.get());
 }
 
 // An engine that loads by itself may end a load before the run loop has

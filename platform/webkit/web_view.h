@@ -19,7 +19,10 @@
 // The main document and frames load through URL loading (URL protocol
 // classes, then the transport): any HTTP response is a page (a 404 too), a
 // failed connection a failed load. A new load, or stopLoading, ends the
-// previous one silently. Rendering the view's layer draws the engine's pixels
+// previous one silently; a navigation of the page ends a load it interrupts
+// as cancelled (NSURLErrorCancelled). A loaded page whose web process ended is
+// reported as a failed load of its URL when the view is in no window (a shown
+// one is left blank). Rendering the view's layer draws the engine's pixels
 // of the page (WebKit's). Main thread only.
 #pragma once
 
@@ -87,6 +90,7 @@ public:
     bool navigate(const webkit::Navigation& navigation, std::function<void(const webkit::LoadResult&)> frameLoaded) override;
     void pageFinishedLoading() override;
     void pageFailedLoading(NSError* error) override;
+    void pageProcessEnded(NSError* error) override;
     TimerId scheduleTimer(double seconds, std::function<void()> fire) override;
     void cancelTimer(TimerId timer) override;
     std::string userAgent() const override;

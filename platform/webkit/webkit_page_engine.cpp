@@ -2,9 +2,11 @@
 
 #include <cairo.h>
 #include <gtk/gtk.h>
+#include <signal.h>
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -18,6 +20,7 @@
 #include "platform/uikit/alert_sheets.h"
 #include "platform/uikit/control_selectors.h"
 #include "platform/webkit/loopback_proxy.h"
+#include "platform/webkit/page_scripts.h"
 #include "platform/webkit/web_processes.h"
 #include "platform/webkit/webkit_runtime.h"
 
@@ -42,33 +45,8 @@ constexpr std::size_t kMaxAnnounced = 64;  // main-frame navigations announced a
 // "rousa" handler.
 constexpr const char* kAppWorld = "rousa";
 
-// In every frame at document start, in the app's world: the main frame tells
-// the app of each of its navigations before WebKit asks about it, which is
-// how the app knows a navigation is the main frame's (with the page's frame
-// count for the navigations it does not announce), and of each link it
-// follows into another window. A frame's script says nothing.
-// It listens through the Navigation API, which the page itself does not see
-// (kHideNavigationScript): the device's web view has none.
-constexpr const char* kFrameScript = R"JS((function () {
-  var post = function (m) { try { window.webkit.messageHandlers.rousa.postMessage(m); } catch (e) {} };
-  var top = false;
-  try { top = window.top === window; } catch (e) {}
-  if (!top) return;
-  var navigation = window.navigation;
-  if (navigation && navigation.addEventListener)
-    navigation.addEventListener('navigate', function (e) { post('nav ' + e.destination.url); });
-  window.addEventListener('click', function (e) {
-    for (var n = e.target; n && n !== document; n = n.parentNode) {
-      if (n.localName === 'a' && n.href) {
-        var target = (n.getAttribute('target') || '').toLowerCase();
-        if (target && target !== '_self' && target !== '_top' && target !== '_parent') post('nav ' + n.href);
-        return;
-      }
-    }
-  }, true);
-})();)JS";
-
-// In every frame of the page's world.
+// In every frame of the page's world: the frame script listens through the
+// Navigation API, which the device's web view does not have.
 constexpr const char* kHideNavigationScript = "try { delete window.navigation; } catch (e) {}";
 
 // Turns on one of WebKit's features by its identifier.
@@ -81,110 +59,6 @@ void enableFeature(WebKitSettings* settings, const char* identifier) {
     }
     webkit_feature_list_unref(features);
 }
-
-// With the virtual clock, in every frame at document start: the page's
-// timers and clocks run on the app's clock. The main frame keeps the timers
-// of itself and of the frames of its origin, tells the app when the earliest
-// falls due, and the app moves it on with __rousaClock.advance(ms). Frames of
-// another origin cannot reach it and keep real time.
-// Timers that fell due run for at most a few milliseconds of real time in
-// one go, the rest in tasks of their own (as a browser runs each timer as a
-// task), so that the app's scripts get their turn while busy timers catch up;
-// the page tells the app of its next timer once it has caught up. advance
-// answers "busy" while the page is catching up, or when its timers took more
-// real time than the page time they covered.
-constexpr const char* kClockScript = R"JS((function (startMs) {
-  var post = function (m) { try { window.webkit.messageHandlers.rousaClock.postMessage(m); } catch (e) {} };
-  var clock = null;
-  try { if (window.top !== window) clock = window.top.__rousaClock || null; } catch (e) { clock = null; }
-  if (!clock) {
-    var top = false;
-    try { top = window.top === window; } catch (e) {}
-    if (!top) return;
-    clock = { now: startMs, timers: new Map(), soon: new Map(), next: 1, reported: null, native: window.setTimeout.bind(window) };
-    clock.earliest = function () {
-      var best = null;
-      clock.timers.forEach(function (t) { if (!best || t.at < best.at || (t.at === best.at && t.seq < best.seq)) best = t; });
-      return best;
-    };
-    // How far the app has moved the clock, and whether the timers up to there are still running.
-    clock.target = startMs;
-    clock.catchingUp = false;
-    var sliceMs = 8, realNow = performance.now.bind(performance);
-    clock.report = function () {
-      var t = clock.earliest(), at = t ? t.at : -1;
-      if (at !== clock.reported) { clock.reported = at; post('due ' + at); }
-    };
-    var run = function (t) {
-      try { if (typeof t.fn === 'function') t.fn.apply(window, t.args); else (0, eval)(String(t.fn)); }
-      catch (e) { console.error(e); }
-    };
-    clock.add = function (fn, delay, args, repeat) {
-      var id = clock.next++;
-      delay = Number(delay) || 0;
-      if (!(delay > 0)) delay = 0;
-      var t = { id: id, seq: id, at: clock.now + delay, every: repeat ? Math.max(delay, 1) : 0, fn: fn, args: args };
-      if (!repeat && !delay) {
-        // Due now: it runs in the page's own order, after what the page has
-        // already set going (a navigation that a new one would cancel), not
-        // whenever the app's clock comes round.
-        clock.soon.set(id, t);
-        clock.native(function () { if (clock.soon.delete(id)) run(t); }, 0);
-        return id;
-      }
-      clock.timers.set(id, t);
-      clock.report();
-      return id;
-    };
-    clock.clear = function (id) {
-      clock.soon.delete(Number(id));
-      if (clock.timers.delete(Number(id))) clock.report();
-    };
-    clock.advance = function (to) {
-      var from = clock.target, started = realNow();
-      if (to > clock.target) clock.target = to;
-      if (!clock.catchingUp) clock.run();
-      return clock.catchingUp || realNow() - started > Math.max(clock.target - from, sliceMs) ? 'busy' : '';
-    };
-    clock.run = function () {
-      var sliceEnd = realNow() + sliceMs;
-      for (;;) {
-        var t = clock.earliest();
-        if (!t || t.at > clock.target) break;
-        if (realNow() > sliceEnd) {
-          clock.catchingUp = true;
-          clock.native(function () { clock.catchingUp = false; clock.run(); }, 0);
-          return;
-        }
-        if (t.at > clock.now) clock.now = t.at;
-        if (t.every) { t.at += t.every; t.seq = clock.next++; } else clock.timers.delete(t.id);
-        run(t);
-      }
-      if (clock.target > clock.now) clock.now = clock.target;
-      clock.report();
-    };
-    Object.defineProperty(window, '__rousaClock', { value: clock });
-  }
-  var start = clock.now;
-  var slice = Array.prototype.slice;
-  window.setTimeout = function (fn, delay) { return clock.add(fn, delay, slice.call(arguments, 2), false); };
-  window.setInterval = function (fn, delay) { return clock.add(fn, delay, slice.call(arguments, 2), true); };
-  window.clearTimeout = window.clearInterval = function (id) { clock.clear(id); };
-  window.requestAnimationFrame = function (cb) { return clock.add(function () { cb(clock.now - start); }, 16, [], false); };
-  window.cancelAnimationFrame = function (id) { clock.clear(id); };
-  var RealDate = window.Date;
-  var VirtualDate = function Date() {
-    if (!new.target) return new RealDate(clock.now).toString();
-    return Reflect.construct(RealDate, arguments.length ? arguments : [clock.now], new.target);
-  };
-  VirtualDate.prototype = RealDate.prototype;
-  VirtualDate.now = function () { return clock.now; };
-  VirtualDate.parse = RealDate.parse;
-  VirtualDate.UTC = RealDate.UTC;
-  window.Date = VirtualDate;
-  if (window.performance)
-    Object.defineProperty(window.performance, 'now', { value: function () { return clock.now - start; }, configurable: true });
-})(@NOW@);)JS";
 
 // The virtual clock as JavaScript's milliseconds since 1970.
 double nowMs() { return clock::now().unix() * 1000.0; }
@@ -284,10 +158,6 @@ struct Answer {
     }
 };
 
-// How many evaluations or snapshots wait now, in every engine of the process:
-// while one does, every engine holds what WebKit tells it.
-int waitsNow = 0;
-
 // What the engines' waits on running pages have cost the app.
 WebKitPageEngine::Waits waited;
 std::uint64_t waitedTurn = 0;
@@ -304,6 +174,35 @@ void countWait(Clock::duration spent) {
     waited.total += seconds;
     waited.longestTurn = std::max(waited.longestTurn, waitedInTurn);
 }
+
+// The app watches its web processes' memory itself: WebKit's own check
+// cannot run while a page's script never yields. Each tick, a web process
+// past the limit is ended at once; WebKit then tells the views it served.
+class MemoryWatch {
+public:
+    static void engineMade() {
+        if (engines_++ == 0) source_ = g_timeout_add(kWatchInterval, &MemoryWatch::tick, nullptr);
+    }
+    static void engineGone() {
+        if (--engines_ == 0 && source_) {
+            g_source_remove(source_);
+            source_ = 0;
+        }
+    }
+
+private:
+    static gboolean tick(gpointer) {
+        std::uint64_t limit = std::uint64_t(runtime::webProcessMemoryLimitMB()) * 1024 * 1024;
+        for (const WebProcessInfo& p : webProcesses()) {
+            if (p.residentBytes <= limit) continue;
+            NSLog("WebKit: a web process passed its memory limit (%d MB); ending it", static_cast<int>(p.residentBytes >> 20));
+            kill(p.pid, SIGKILL);
+        }
+        return G_SOURCE_CONTINUE;
+    }
+    static inline int engines_ = 0;
+    static inline guint source_ = 0;
+};
 
 Ref<NSError> webProcessEndedError(const std::string& url) {
     return NSError::errorWithDomain("WebKitErrorDomain", 300,
@@ -330,10 +229,17 @@ struct WebKitPageEngine::Impl {
     bool committed = false;
     std::string expectedURI;  // the app's own load: allowed without asking again
     LoopbackProxy::Ticket expectedRequest = 0;  // its request, as the proxy waits for it
-    std::vector<std::string> announced;  // main-frame navigations the page announced
+    // What the frame scripts said of the current document.
+    std::deque<std::string> announcedTop;     // the main frame's navigations, not yet asked about
+    std::deque<std::string> announcedFrames;  // frames' navigations, not yet asked about
+    int reportedFrames = 0;                   // the top frame's count of frames
+    bool frameSeen = false;                   // a frame's script started since that count
+    enum class Tap { None, Top, Frame } lastTap = Tap::None;
     int evaluating = 0;
     PageHost::TimerId clockTimer = 0;
-    std::shared_ptr<Answer> clockMove;  // the last move of the page's clock
+    double pushedMs = -1;       // the last time the page's clock was moved to
+    bool pushInFlight = false;  // a move the page has not yet answered
+    bool pushWanted = false;    // the page's timer asked for a move meanwhile
 
     // What WebKit said while a wait was on, in order: each delivers or, if the
     // engine goes first, drops (answering a policy decision).
@@ -376,6 +282,7 @@ struct WebKitPageEngine::Impl {
         g_signal_connect(view, "web-process-terminated", G_CALLBACK(&Impl::onTerminated), this);
         installScripts();
         watchdog = g_timeout_add(kWatchInterval, &Impl::onWatch, this);
+        MemoryWatch::engineMade();
     }
 
     void destroy() {
@@ -386,7 +293,10 @@ struct WebKitPageEngine::Impl {
         std::deque<Held> dropped = std::move(held);
         for (Held& h : dropped)
             if (h.drop) h.drop();
-        if (watchdog) g_source_remove(watchdog);
+        if (watchdog) {
+            g_source_remove(watchdog);
+            MemoryWatch::engineGone();
+        }
         if (view) g_signal_handlers_disconnect_by_data(view, this);
         if (content) {
             g_signal_handlers_disconnect_by_data(content, this);
@@ -409,11 +319,11 @@ struct WebKitPageEngine::Impl {
             webkit_user_content_manager_add_script(content, script);
             webkit_user_script_unref(script);
         };
-        add(kFrameScript, kAppWorld);
+        add(scripts::kFrameScript, kAppWorld);
         add(kHideNavigationScript, nullptr);
         if (clock::isVirtual()) {
-            std::string source = kClockScript;
-            source.replace(source.find("@NOW@"), 5, msText(nowMs()));
+            std::string source = scripts::kClockScript;
+            source.replace(source.find("@@NOW@@"), 7, msText(nowMs()));
             add(source, nullptr);
         }
     }
@@ -430,24 +340,28 @@ struct WebKitPageEngine::Impl {
         gtk_window_resize(GTK_WINDOW(window), w, h);
     }
 
-    // --- holding signals during waits ------------------------------------------------------
+    // --- what WebKit tells, held for the run loop -------------------------------------------
 
+    // Nothing is done inside a WebKit signal that could wait (a delegate may
+    // evaluate a script): what a signal tells is held, in order, and the
+    // whole batch is delivered on the run loop's next turn. Signals that
+    // arrive meanwhile wait for the turn after.
     void receive(std::function<void()> deliver, std::function<void()> drop = {}) {
-        if (waitsNow == 0 && held.empty()) {
-            deliver();
-            return;
-        }
         held.push_back({std::move(deliver), std::move(drop)});
         if (held.size() == 1) RunLoop::main().schedule(0, [this] { deliverHeld(); }, this, "held");
     }
 
-    // A delegate may let the web view, and so this engine, go.
+    // A delegate may let the web view, and so this engine, go: then what is
+    // left of the batch is dropped.
     void deliverHeld() {
         std::shared_ptr<bool> live = alive;
-        while (*live && !held.empty()) {
-            Held next = std::move(held.front());
-            held.pop_front();
-            next.deliver();
+        std::deque<Held> batch = std::move(held);
+        held.clear();
+        while (!batch.empty()) {
+            Held next = std::move(batch.front());
+            batch.pop_front();
+            if (*live) next.deliver();
+            else if (next.drop) next.drop();
         }
     }
 
@@ -455,7 +369,6 @@ struct WebKitPageEngine::Impl {
     // or `seconds` of real time.
     bool waitFor(const std::function<bool()>& done, double seconds) {
         auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-        ++waitsNow;
         while (!done()) {
             auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
             if (left <= 0) break;
@@ -466,7 +379,6 @@ struct WebKitPageEngine::Impl {
             g_source_destroy(timeout);
             g_source_unref(timeout);
         }
-        --waitsNow;
         return done();
     }
 
@@ -491,14 +403,17 @@ struct WebKitPageEngine::Impl {
 
     // Runs `script` in the page's world, or in the app's (`world`), where the
     // page's own scripts cannot change what it reads.
-    std::shared_ptr<Answer> evaluate(const std::string& script, const char* world = nullptr) {
+    // `then` runs once the page has answered (or failed to), unless the engine has gone.
+    std::shared_ptr<Answer> evaluate(const std::string& script, const char* world = nullptr, std::function<void()> then = {}) {
         auto answer = std::make_shared<Answer>();
         struct Call {
             std::shared_ptr<Answer> answer;
             std::shared_ptr<Process> process;
             unsigned generation;
+            std::shared_ptr<bool> alive;
+            std::function<void()> then;
         };
-        auto call = std::make_shared<Call>(Call{answer, process, process->generation});
+        auto call = std::make_shared<Call>(Call{answer, process, process->generation, alive, std::move(then)});
         webkit_web_view_evaluate_javascript(view, script.c_str(), static_cast<gssize>(script.size()), world, nullptr, nullptr,
                                             [](GObject* source, GAsyncResult* result, gpointer data) {
                                                 std::shared_ptr<Call> call = release<Call>(data);
@@ -516,30 +431,41 @@ struct WebKitPageEngine::Impl {
                                                 }
                                                 if (value) g_object_unref(value);
                                                 call->answer->done = true;
+                                                if (call->then && *call->alive) call->then();
                                             },
                                             hold(call));
         return answer;
     }
 
-    // Moves the page's clock to the app's; with `wait`, until the page's
-    // timers that fell due have run, unless the page is busy (its last move
-    // is unanswered or answered "busy"): a page whose timers cannot keep pace
-    // with its clock catches up in its own time while the app goes on.
-    void pushClock(bool wait) {
+    // Moves the page's clock to the app's, never waiting for the page: a page
+    // busy in its own script catches up in its own time. A move the page's
+    // timer asks for is sent only when no move is on its way, so a page that
+    // cannot keep pace gets one move for each of its answers, never one for
+    // each of its timers' ticks; a script the app evaluates always follows a
+    // move to the app's time, so it sees the timers that fell due.
+    void pushClock(bool forScript) {
         if (!clock::isVirtual() || !view) return;
-        bool busy = clockMove && (!clockMove->done || clockMove->result.text == "busy");
-        clockMove = evaluate("window.__rousaClock ? window.__rousaClock.advance(" + msText(nowMs()) + ") : ''");
-        if (wait && !busy && !await(clockMove))
-            NSLog("WebKit: the page's timers did not answer within %d s", static_cast<int>(kEvaluationBound));
+        double now = nowMs();
+        if (now <= pushedMs) return;
+        if (pushInFlight && !forScript) {
+            pushWanted = true;
+            return;
+        }
+        pushedMs = now;
+        pushInFlight = true;
+        evaluate("window.__rousaClock ? window.__rousaClock.advance(" + msText(now) + ") : ''", nullptr, [this] {
+            pushInFlight = false;
+            if (std::exchange(pushWanted, false)) RunLoop::main().schedule(0, [this] { pushClock(false); }, this, "clock");
+        });
     }
 
     void scheduleClock(double dueMs) {
         if (clockTimer) host.cancelTimer(clockTimer);
         clockTimer = 0;
         if (dueMs < 0) return;
-        clockTimer = host.scheduleTimer((dueMs - nowMs()) / 1000.0, [this] {
+        clockTimer = host.scheduleTimer(std::max(0.0, (dueMs - nowMs()) / 1000.0), [this] {
             clockTimer = 0;
-            pushClock(true);
+            pushClock(false);
         });
     }
 
@@ -557,8 +483,11 @@ struct WebKitPageEngine::Impl {
         loading = true;
         started = false;
         committed = false;
-        announced.clear();
-        clockMove = nullptr;
+        announcedTop.clear();
+        announcedFrames.clear();
+        pushedMs = -1;
+        pushInFlight = false;
+        pushWanted = false;
         installScripts();
     }
 
@@ -592,17 +521,8 @@ struct WebKitPageEngine::Impl {
             webkit_policy_decision_ignore(decision);
             return;
         }
-        // A server's redirect while the main document is still provisional is the main frame's.
-        bool mainFrame = webkit_navigation_action_is_redirect(action) && loading && !committed;
-        if (auto it = std::find(announced.begin(), announced.end(), uri); it != announced.end()) {
-            announced.erase(it);
-            mainFrame = true;
-        } else if (!mainFrame) {
-            // Navigations the Navigation API does not announce (to schemes it
-            // does not fetch, such as "pmsg", and windows a script opens): a
-            // page without frames has only its main frame to start them.
-            mainFrame = frameless();
-        }
+        bool redirect = webkit_navigation_action_is_redirect(action);
+        bool mainFrame = isMainFrames(uri, redirect, webkit_navigation_action_is_user_gesture(action));
         Ref<NSURL> url = NSURL::URLWithString(uri);
         if (!url) {
             webkit_policy_decision_ignore(decision);
@@ -610,7 +530,7 @@ struct WebKitPageEngine::Impl {
         }
         Ref<NSURLRequest> asked = NSMutableURLRequest::requestWithURL(url.get());
         if (const char* method = webkit_uri_request_get_http_method(request)) as<NSMutableURLRequest>(asked.get())->setHTTPMethod(method);
-        Navigation navigation{asked, navigationType(action), mainFrame};
+        Navigation navigation{asked, navigationType(action), mainFrame, redirect && mainFrame};
         std::shared_ptr<bool> live = alive;
         if (!host.navigate(navigation) || !*live) {
             webkit_policy_decision_ignore(decision);
@@ -630,7 +550,6 @@ struct WebKitPageEngine::Impl {
             expectedURI = currentURI(uri);
             return;
         }
-        bool redirect = webkit_navigation_action_is_redirect(action);
         if (!redirect) beginLoad();
         webkit_policy_decision_use(decision);
     }
@@ -642,9 +561,30 @@ struct WebKitPageEngine::Impl {
         return current.substr(0, current.find('#')) == uri.substr(0, hash);
     }
 
-    bool frameless() {
-        auto answer = evaluate("window.frames.length", kAppWorld);
-        return await(answer) && answer->result.text == "0";
+    // Whose navigation this is, from what the frame scripts said: one a
+    // frame's script announced is that frame's; a server's redirect while the
+    // main document is provisional is the main frame's. The Navigation API
+    // announces every navigation of the main frame to a page it would fetch,
+    // so an unannounced one of those is a frame's (its first document, say).
+    // Of the rest (to schemes such as "pmsg" or "tel"), one that carries the
+    // user's gesture is the frame's where the tap landed, and any other is the
+    // main frame's only on a page without frames.
+    bool isMainFrames(const std::string& uri, bool redirect, bool gesture) {
+        if (redirect && loading && !committed) return true;
+        if (take(announcedTop, uri)) return true;
+        if (take(announcedFrames, uri)) return false;
+        std::string scheme = uri.substr(0, uri.find(':'));
+        for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (scheme == "http" || scheme == "https" || scheme == "about" || scheme == "data" || scheme == "blob") return false;
+        if (gesture && lastTap != Tap::None) return lastTap == Tap::Top;
+        return reportedFrames == 0 && !frameSeen;
+    }
+
+    static bool take(std::deque<std::string>& list, const std::string& uri) {
+        auto it = std::find(list.begin(), list.end(), uri);
+        if (it == list.end()) return false;
+        list.erase(it);
+        return true;
     }
 
     std::string currentURI(const std::string& fallback) const {
@@ -682,8 +622,15 @@ struct WebKitPageEngine::Impl {
 
     static void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
         auto* self = static_cast<Impl*>(data);
-        // Known at once, even while held: the bound of a waiting script starts here.
-        if (event == WEBKIT_LOAD_COMMITTED) self->process->responsive = true;
+        // Known at once, even while held: the bound of a waiting script starts
+        // here, and what the frame scripts said was of the document before.
+        if (event == WEBKIT_LOAD_COMMITTED) {
+            self->process->responsive = true;
+            self->reportedFrames = 0;
+            self->frameSeen = false;
+            self->lastTap = Tap::None;
+            self->announcedFrames.clear();
+        }
         self->receive([self, event] {
             switch (event) {
                 case WEBKIT_LOAD_STARTED: self->started = true; break;
@@ -705,18 +652,24 @@ struct WebKitPageEngine::Impl {
     static gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer data) {
         auto* self = static_cast<Impl*>(data);
         std::string url = uri ? uri : "";
-        bool cancelled = g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
-                         g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE);
+        // Every load ends once: one the page cancelled (window.stop(), a
+        // download) fails as cancelled, one a policy ended as interrupted, as a
+        // device's web view reports them. Loads the app itself replaced or
+        // stopped have ended already.
         Ref<NSError> failure;
-        if (error->domain == WEBKIT_POLICY_ERROR)
+        if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED))
+            failure = NSURLConnection::errorForCode(NSURLErrorCancelled, NSURL::URLWithString(url).get());
+        else if (g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE))
+            failure = NSError::errorWithDomain("WebKitErrorDomain", 102,
+                                               Value(Value::Dictionary{{std::string(NSLocalizedDescriptionKey), Value("Frame load interrupted")}}));
+        else if (error->domain == WEBKIT_POLICY_ERROR)
             failure = NSError::errorWithDomain("WebKitErrorDomain", error->code,
                                                Value(Value::Dictionary{{std::string(NSLocalizedDescriptionKey), Value(std::string(error->message))}}));
         else
             failure = NSURLConnection::errorForCode(NSURLErrorCannotConnectToHost, NSURL::URLWithString(url).get());
-        self->receive([self, cancelled, failure] {
+        self->receive([self, failure] {
             if (!self->started) return;  // the previous load's end
-            if (cancelled) self->loading = false;
-            else self->failLoad(failure.get());
+            self->failLoad(failure.get());
         });
         return TRUE;  // no error page
     }
@@ -747,7 +700,7 @@ struct WebKitPageEngine::Impl {
             if (!alert) return;
             self->shownDialog = alert.get();
             sel::show(alert.get());
-        }, [self] { self->dialogPending = false; });
+        });
         return TRUE;
     }
 
@@ -760,19 +713,43 @@ struct WebKitPageEngine::Impl {
         const char* why = reason == WEBKIT_WEB_PROCESS_CRASHED                 ? "crashed"
                           : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "passed its memory limit"
                                                                                 : "was ended";
-        NSLog("WebKit: the web process of %@ %@", self->currentURI(""), std::string(why));
         std::string url = self->currentURI("");
-        self->receive([self, url] { self->failLoad(webProcessEndedError(url).get()); });
+        if (std::exchange(self->endingHungProcess, false)) return;  // before a load of ours: it starts afresh
+        NSLog("WebKit: the web process of %@ %@", url, std::string(why));
+        self->receive([self, url] {
+            Ref<NSError> error = webProcessEndedError(url);
+            if (self->loading) self->failLoad(error.get());
+            else self->host.pageProcessEnded(error.get());
+        });
     }
 
-    // From the app's own frame script, in its world.
+    // From the app's own frame scripts, in their world: bookkeeping only,
+    // at once, in the order WebKit tells (a navigation's announcement comes
+    // before WebKit asks about it).
     static void onMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
         auto* self = static_cast<Impl*>(data);
         std::string text = resultText(webkit_javascript_result_get_js_value(result));
-        if (text.rfind("nav ", 0) != 0) return;
-        // A page that navigates without end must not grow the app.
-        if (self->announced.size() >= kMaxAnnounced) self->announced.erase(self->announced.begin());
-        self->announced.push_back(text.substr(4));
+        std::string_view rest = text;
+        auto word = [&rest] {
+            std::size_t space = rest.find(' ');
+            std::string_view first = rest.substr(0, space);
+            rest = space == std::string_view::npos ? std::string_view() : rest.substr(space + 1);
+            return first;
+        };
+        std::string_view kind = word();
+        if (kind == "frame") {
+            self->frameSeen = true;
+        } else if (kind == "frames") {
+            self->reportedFrames = std::atoi(std::string(rest).c_str());
+            self->frameSeen = false;
+        } else if (kind == "tap") {
+            self->lastTap = word() == "top" ? Tap::Top : Tap::Frame;
+        } else if (kind == "nav") {
+            std::deque<std::string>& list = word() == "top" ? self->announcedTop : self->announcedFrames;
+            // A page that navigates without end must not grow the app.
+            if (list.size() >= kMaxAnnounced) list.pop_front();
+            list.emplace_back(rest);
+        }
     }
 
     // From the clock script, in the page's world, where the page may post
@@ -826,6 +803,19 @@ struct WebKitPageEngine::Impl {
     }
 
     std::shared_ptr<Answer> probe;  // the watchdog's trivial script
+    bool endingHungProcess = false;  // ended by us before the view's next load
+
+    // A page still hung does not get the view's next load: its process is
+    // ended first, and the load goes to a new one.
+    void endHungProcess() {
+        if (!process->unanswered || !view) return;
+        NSLog("WebKit: the web process of %@ still does not answer; the next load goes to a new one", currentURI(""));
+        endingHungProcess = true;
+        process->unanswered = false;
+        process->responsive = false;
+        ++process->generation;
+        webkit_web_view_terminate_web_process(view);
+    }
 
     // The page's dialog: one on its way to the screen, or on it.
     bool dialogPending = false;
@@ -859,6 +849,7 @@ void WebKitPageEngine::loadRequest(NSURLRequest* request) {
         return;
     }
     d.syncSize();
+    d.endHungProcess();
     d.beginLoad();
     d.expectRequest(request);
     WebKitURIRequest* r = webkit_uri_request_new(url.c_str());
@@ -878,6 +869,7 @@ void WebKitPageEngine::loadDocument(const std::string& html, NSURL* baseURL) {
         return;
     }
     d.syncSize();
+    d.endHungProcess();
     d.beginLoad();
     d.expectRequest(nullptr);
     std::string base = baseURL ? baseURL->absoluteString() : "about:blank";
@@ -889,7 +881,7 @@ ScriptResult WebKitPageEngine::evaluateScript(const std::string& script) {
     Impl& d = *impl_;
     if (!d.view) return {"", true, "no web view"};
     d.syncSize();
-    d.pushClock(false);
+    d.pushClock(true);
     bool answering = !d.process->unanswered;
     auto answer = d.evaluate(script);
     if (!d.await(answer)) {

@@ -21,6 +21,9 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/webkit/loopback_proxy.h"
 
+// Last: Xlib's macros must not reach the headers above.
+#include <X11/Xlib.h>
+
 namespace platform::webkit::runtime {
 namespace {
 
@@ -172,6 +175,16 @@ void useOwnStorage() {
 
 unsigned memoryLimitMB = kWebProcessMemoryLimitMB;
 
+// GTK cannot go on without its display, and would end the process without a
+// word: the process says why before it ends.
+int onDisplayLost(Display*) {
+    const char* display = getenv("DISPLAY");
+    std::string line = std::string("WebKit: the display ") + (display ? display : "") + " was lost; the app ends";
+    NSLog("%@", line);
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::exit(1);
+}
+
 // Whether bubblewrap can make the namespaces WebKit's sandbox asks of it
 // here: WebKit has no fallback once its sandbox is on, and some containers
 // forbid namespaces.
@@ -223,6 +236,9 @@ struct Runtime {
         // The accessibility bridge is of no use headless, and its leaks hide
         // among the sanitizers' reports.
         setenv("NO_AT_BRIDGE", "1", 0);
+        // Nor is an accessibility bus: without this a sandboxed web process
+        // warns on the terminal that it cannot reach one.
+        setenv("WEBKIT_A11Y_BUS_ADDRESS", "", 0);
         useOwnStorage();
         const char* display = getenv("DISPLAY");
         if ((!display || !*display) && !startXvfb()) return;  // said why
@@ -230,6 +246,7 @@ struct Runtime {
             NSLog("WebKit: cannot open the display %@", std::string(getenv("DISPLAY")));
             return;
         }
+        XSetIOErrorHandler(onDisplayLost);
         RunLoop::main().setExternalEventLoop(&loop);
         proxy = std::make_unique<LoopbackProxy>();
 
@@ -273,6 +290,8 @@ Runtime& instance() {
 }  // namespace
 
 void setWebProcessMemoryLimitMB(unsigned megabytes) { memoryLimitMB = megabytes; }
+
+unsigned webProcessMemoryLimitMB() { return memoryLimitMB; }
 
 WebKitWebContext* context() { return instance().context; }
 

@@ -33,5 +33,6 @@ inline constexpr unsigned kWebProcessMemoryLimitMB = 512;
 // Sets the limit for the web processes of this process, before its first web
 // view: a test of a page that passes it need not allocate half a gigabyte.
 void setWebProcessMemoryLimitMB(unsigned megabytes);
+unsigned webProcessMemoryLimitMB();
 
 }  // namespace platform::webkit::runtime

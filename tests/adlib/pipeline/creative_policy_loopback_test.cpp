@@ -232,5 +232,52 @@ INSTANTIATE_TEST_SUITE_P(Table, ForgedFrames, ::testing::ValuesIn(forgedFrameCas
                                     (info.param.protection ? "_Protected" : "_Unprotected");
                          });
 
+// --- a tap on a page that carries a frame ------------------------------------------------------
+
+struct TapCase {
+    const char* name;
+    const char* click;   // what the finger lands on, clicked as a tap clicks it
+    const char* opens;   // the destination that opens once, or null: nothing opens
+};
+
+void PrintTo(const TapCase& c, std::ostream* os) { *os << c.name; }
+
+class TapsOnAPageWithAFrame : public CreativePolicyLoopback, public ::testing::WithParamInterface<TapCase> {};
+
+// A creative with a tracking or verification frame keeps its own
+// click-to-call and store links: the main frame's tap opens its destination
+// once, while the same tap inside the frame opens nothing.
+TEST_P(TapsOnAPageWithAFrame, OpenWhatTheMainFrameWasTappedFor) {
+    const TapCase& c = GetParam();
+    showBanner("html-banner");
+    run(R"(var links = '<a id="tel" href="tel:5551234">call</a>' +
+               '<div id="store" onclick="location.href = \'itms-apps://itunes.apple.com/app/id9\'">store</div>';
+           document.body.insertAdjacentHTML('beforeend', links);
+           var f = document.createElement('iframe'); f.width = 1; f.height = 1; f.srcdoc = links;
+           document.body.appendChild(f); 1)");
+    ASSERT_TRUE(waitFor([&] { return run("frames[0].document.getElementById('store') ? 'y' : 'n'") == Value("y"); }));
+    ASSERT_TRUE(touch::tap(as<UIView>(webView.get())));
+    run(std::string(c.click) + "; 1");
+    RunLoop::main().runUntil([] { return false; }, 2);
+    platform::testing::advance(0.5);
+    if (!c.opens) {
+        EXPECT_TRUE(opened().empty());
+        return;
+    }
+    ASSERT_EQ(opened().size(), 1u);
+    auto* first = as<NSURL>(opened()[0].object());
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->absoluteString(), c.opens);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TapsOnAPageWithAFrame,
+    ::testing::Values(TapCase{"TheMainFramesTelLink", "document.getElementById('tel').click()", "tel:5551234"},
+                      TapCase{"AMainFrameHandlerGoingToTheStore", "document.getElementById('store').click()",
+                              "itms-apps://itunes.apple.com/app/id9"},
+                      TapCase{"TheFramesTelLink", "frames[0].document.getElementById('tel').click()", nullptr},
+                      TapCase{"AFrameHandlerGoingToTheStore", "frames[0].document.getElementById('store').click()", nullptr}),
+    [](const ::testing::TestParamInfo<TapCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace adlib

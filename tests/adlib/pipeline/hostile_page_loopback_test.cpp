@@ -5,6 +5,7 @@
 // in exactly one publisher callback. A page that passes its web process's
 // memory limit loses its process, and the banner's next ad shows.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/timer.h"
 #include "platform/webkit/selectors.h"
+#include "platform/webkit/web_processes.h"
 #include "platform/webkit/webkit_page_engine.h"
 #include "platform/webkit/webkit_runtime.h"
 #include "tests/adlib/pipeline/loopback_support.h"
@@ -185,6 +187,26 @@ INSTANTIATE_TEST_SUITE_P(
                         scriptPage("setInterval(function () { for (var i = 0, s = 0; i < 5e7; ++i) s += i; }, 0)"), kReceived,
                         "document.readyState", "complete"}),
     [](const ::testing::TestParamInfo<HostileCreative>& info) { return std::string(info.param.name); });
+
+// A shown banner whose page loses its web process while the banner's next
+// request is under way: that request ends in one callback, and the next
+// shows its ad in a fresh process.
+TEST_F(HostilePageLoopback, AShownBannersProcessEndingWhileItsNextRequestRunsCostsNoCallback) {
+    server.setAdUnitFault(kPlainBanner, rousa::adserver::Fault::delay(2));
+    loadNext(kPlainBanner);
+    ASSERT_TRUE(run([&] { return served("/mads/gma") >= 2; }, 15)) << "the next request never reached the server";
+    for (const auto& p : platform::webkit::webProcesses()) kill(p.pid, SIGKILL);
+    ASSERT_TRUE(run([] { return platform::log::contains("crashed"); }, 15));
+    server.clearFaults();
+    ASSERT_TRUE(run([&] { return !delegate->calls.empty(); }, 30)) << "no callback";
+    run([] { return false; }, 2);
+    EXPECT_EQ(delegate->calls.size(), 1u) << ::testing::PrintToString(delegate->calls);
+    // The banner's load after it shows its ad.
+    delegate->calls.clear();
+    loadNext(kPlainBanner);
+    ASSERT_TRUE(run([&] { return !delegate->calls.empty(); }, 30)) << "no callback";
+    EXPECT_EQ(delegate->calls, std::vector<std::string>{kReceived});
+}
 
 // The web processes of this test may hold this many megabytes: an ordinary
 // page fits, and a greedy one passes it soon.

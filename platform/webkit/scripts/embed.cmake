@@ -1,0 +1,15 @@
+# Writes OUT, a header that holds each of the page scripts (SCRIPTS, a list of
+# NAME=FILE, separated by "|") as a string constant NAME.
+string(REPLACE "|" ";" SCRIPTS "${SCRIPTS}")
+set(text "// Made by the build from platform/webkit/scripts: do not edit.\n#pragma once\n\nnamespace platform::webkit::scripts {\n")
+foreach(entry ${SCRIPTS})
+  string(REPLACE "=" ";" parts "${entry}")
+  list(GET parts 0 name)
+  list(GET parts 1 file)
+  file(READ "${file}" source)
+  string(APPEND text "\ninline constexpr const char ${name}[] = R\"rousa_js(${source})rousa_js\";\n")
+endforeach()
+string(APPEND text "\n}  // namespace platform::webkit::scripts\n")
+file(WRITE "${OUT}.tmp" "${text}")
+file(COPY_FILE "${OUT}.tmp" "${OUT}" ONLY_IF_DIFFERENT)
+file(REMOVE "${OUT}.tmp")
