@@ -31,6 +31,7 @@
 #include "bench/adlib_bench_server.h"
 #include "bench/live_heap.h"
 #include "bench/thread_count.h"
+#include "platform/foundation/dispatch.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/uikit/view_controller.h"
 #include "platform/uikit/window.h"
@@ -175,7 +176,8 @@ struct WebProcesses {
 
 // --- one load, step by step ---------------------------------------------------------------------
 
-// When each step of a load began, in milliseconds from the load's start, by
+// When each step of a load began, in milliseconds from the start of the
+// timed iteration (the banner is placed, loads and is removed), by
 // hooks on the methods that begin them; and the scripts the app evaluated
 // synchronously in its web views, which hold the main thread while WebKit
 // answers. Steps run on the main thread and the library's queues.
@@ -309,7 +311,7 @@ struct StepTimes {
 
 // One load's trace on stderr, when ROUSA_TRACE_LOAD is set.
 void printTrace(const LoadTrace& trace) {
-    std::fprintf(stderr, "one banner load, ms from loadRequest:\n");
+    std::fprintf(stderr, "one banner load, ms from the iteration's start:\n");
     for (const auto& [step, ms] : trace.steps()) std::fprintf(stderr, "  %8.2f  %s\n", ms, step.c_str());
 }
 
@@ -335,6 +337,11 @@ const std::vector<rousa::adserver::LoggedRequest>& warmLoadRequests() {
     return requests;
 }
 
+// Each iteration places a banner, loads it and removes it; the counters give
+// when each step began (sNN_ms, medians over the iterations, from the
+// iteration's start), the scripts the app evaluated synchronously per load
+// and their time, and the threads the process started per iteration, which a
+// warm app should not need. ROUSA_TRACE_LOAD=1 prints one load's steps.
 void BM_BannerLoad(benchmark::State& state) {
     if (!serverUp(state)) return;
     // Timed warm, as its floor is: the first load also boots the SDK core.
@@ -343,10 +350,17 @@ void BM_BannerLoad(benchmark::State& state) {
     LoadTrace& trace = LoadTrace::shared();
     StepTimes steps;
     const long long threadsBefore = adlib::bench::threadsStarted();
+    const std::size_t queueThreadsBefore = dispatch::threadsStarted();
     for (auto _ : state) {
-        PlacedBanner placed;
         trace.begin();
-        const bool loaded = placed.load();
+        bool loaded = false;
+        {
+            PlacedBanner placed;
+            trace.mark("s00 banner placed: window, controller, banner view, slot, web view");
+            loaded = placed.load();
+            trace.mark("s12 publisher told");
+        }
+        trace.mark("s13 banner removed");
         trace.end();
         if (!loaded) {
             state.SkipWithError("the banner did not load");
@@ -359,6 +373,8 @@ void BM_BannerLoad(benchmark::State& state) {
     steps.report(state);
     state.counters["threads_started"] =
         benchmark::Counter(static_cast<double>(adlib::bench::threadsStarted() - threadsBefore), benchmark::Counter::kAvgIterations);
+    state.counters["queue_threads_started"] =
+        benchmark::Counter(static_cast<double>(dispatch::threadsStarted() - queueThreadsBefore), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_BannerLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -388,7 +404,8 @@ struct PageFromMemory {
 
 // What a load cannot do without: its requests, made with libcurl alone, and
 // one WebKit load of each page they brought (the creative), from memory, in a
-// web view made beforehand as the library keeps its own.
+// web view made beforehand as the library keeps its own. The counters give
+// the medians of each part.
 void BM_BannerLoadFloor(benchmark::State& state) {
     if (!serverUp(state)) return;
     const std::vector<rousa::adserver::LoggedRequest>& requests = warmLoadRequests();
@@ -399,7 +416,9 @@ void BM_BannerLoadFloor(benchmark::State& state) {
     const std::string base = startOnce()->baseURL();
     CURL* curl = curl_easy_init();
     PageFromMemory page;
+    std::vector<double> requestsMs, pagesMs;
     for (auto _ : state) {
+        const auto begun = std::chrono::steady_clock::now();
         std::vector<std::pair<std::string, std::string>> pages;  // URL, HTML
         for (const rousa::adserver::LoggedRequest& request : requests) {
             std::string body;
@@ -426,6 +445,7 @@ void BM_BannerLoadFloor(benchmark::State& state) {
             curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &type);
             if (type && std::string_view(type).starts_with("text/html")) pages.emplace_back(url, std::move(body));
         }
+        const auto requested = std::chrono::steady_clock::now();
         for (const auto& [url, html] : pages) {
             if (!page.load(html, url)) {
                 state.SkipWithError("the creative did not load");
@@ -433,9 +453,13 @@ void BM_BannerLoadFloor(benchmark::State& state) {
             }
         }
         if (state.error_occurred()) break;
+        requestsMs.push_back(std::chrono::duration<double, std::milli>(requested - begun).count());
+        pagesMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - requested).count());
     }
     curl_easy_cleanup(curl);
     state.counters["requests"] = static_cast<double>(requests.size());
+    state.counters["requests_ms"] = StepTimes::median(requestsMs);
+    state.counters["pages_ms"] = StepTimes::median(pagesMs);
 }
 BENCHMARK(BM_BannerLoadFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -518,17 +542,19 @@ BENCHMARK(BM_BannerRefresh100)->Unit(benchmark::kMillisecond)->UseRealTime()->It
 
 // Twenty banners on one screen asking at once, until every one has its ad;
 // with what they hold once shown: the app's heap, resident set and threads
-// (and the threads it started for them), and the web processes' proportional
-// memory.
+// (and the threads it started for them, the queues' among them), and the web
+// processes' proportional memory.
 void BM_Banners20LoadAtOnce(benchmark::State& state) {
     if (!serverUp(state)) return;
     constexpr int kBanners = 20;
     double heapKB = 0, appKB = 0;
     int appThreads = 0;
     long long threadsStarted = 0;
+    std::size_t queueThreadsStarted = 0;
     WebProcesses web;
     for (auto _ : state) {
         const long long threadsBefore = adlib::bench::threadsStarted();
+        const std::size_t queueThreadsBefore = dispatch::threadsStarted();
         const double heapBefore = liveHeapKB();
         std::vector<std::unique_ptr<PlacedBanner>> banners;
         for (int i = 0; i < kBanners; ++i) banners.push_back(std::make_unique<PlacedBanner>());
@@ -550,6 +576,7 @@ void BM_Banners20LoadAtOnce(benchmark::State& state) {
         appKB = vmRSSKB(std::to_string(getpid()));
         appThreads = adlib::bench::liveThreads();
         threadsStarted = adlib::bench::threadsStarted() - threadsBefore;
+        queueThreadsStarted = dispatch::threadsStarted() - queueThreadsBefore;
         web = WebProcesses::now();
         state.ResumeTiming();
     }
@@ -558,6 +585,7 @@ void BM_Banners20LoadAtOnce(benchmark::State& state) {
     state.counters["app_rss_MB"] = appKB / 1024;
     state.counters["app_threads"] = appThreads;
     state.counters["threads_started"] = static_cast<double>(threadsStarted);
+    state.counters["queue_threads_started"] = static_cast<double>(queueThreadsStarted);
     state.counters["web_pss_MB"] = web.proportionalKB / 1024;
     state.counters["web_processes"] = web.count;
 }
