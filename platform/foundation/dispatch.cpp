@@ -134,7 +134,7 @@ public:
     void submit(DispatchQueueRef queue) {
         std::lock_guard lock(mutex_);
         ready_.push_back(std::move(queue));
-        if (ready_.size() <= idle_) {
+        if (pending() <= idle_) {
             arrived_.notify_one();
         } else if (threads_ - waiting_ < usual_) {
             startWorker();
@@ -148,7 +148,7 @@ public:
         if (!onWorker) return false;
         std::lock_guard lock(mutex_);
         ++waiting_;
-        if (ready_.size() > idle_ && threads_ - waiting_ < usual_) startWorker();
+        if (pending() > idle_ && threads_ - waiting_ < usual_) startWorker();
         return true;
     }
     void endWait() {
@@ -157,7 +157,7 @@ public:
     }
 
     std::size_t threadsStarted() const { return started_.load(); }
-    std::size_t usualSize() const { return usual_; }
+    std::size_t usualSize() const { return static_cast<std::size_t>(usual_); }
 
 private:
     // Beyond the usual number, a worker idle this long ends.
@@ -165,7 +165,7 @@ private:
     // Queued work that no worker takes for this long means the workers are blocked.
     static constexpr auto kStall = std::chrono::milliseconds(50);
     // As libdispatch's bound: a program that blocks more threads than this waits.
-    static constexpr std::size_t kMostThreads = 255;
+    static constexpr long kMostThreads = 255;
 
     static thread_local bool onWorker;
 
@@ -177,6 +177,7 @@ private:
     static void unlockAfterFork() { shared().mutex_.unlock(); }
     static void startOverInChild() {
         WorkerPool& pool = shared();
+        onWorker = false;  // the forking thread, if a worker, is none in the child
         pool.threads_ = pool.idle_ = pool.waiting_ = 0;
         pool.watching_ = false;
         // Waiters that no longer exist must not be waited for.
@@ -237,21 +238,24 @@ private:
     void watch() {
         std::unique_lock lock(mutex_);
         for (;;) {
-            stalled_.wait(lock, [this] { return ready_.size() > idle_; });
+            stalled_.wait(lock, [this] { return pending() > idle_; });
             const std::uint64_t seen = taken_;
             const auto deadline = std::chrono::steady_clock::now() + kStall;
             while (stalled_.wait_until(lock, deadline) != std::cv_status::timeout) {
             }
-            if (ready_.size() > idle_ && taken_ == seen && threads_ < kMostThreads) startWorker();
+            if (pending() > idle_ && taken_ == seen && threads_ < kMostThreads) startWorker();
         }
     }
 
-    const std::size_t usual_ = std::max(4u, std::thread::hardware_concurrency());
+    long pending() const { return static_cast<long>(ready_.size()); }
+
+    const long usual_ = std::max(4L, static_cast<long>(std::thread::hardware_concurrency()));
     std::mutex mutex_;
     std::condition_variable arrived_;  // work for an idle worker
     std::condition_variable stalled_;  // work that no worker took
     std::deque<DispatchQueueRef> ready_;
-    std::size_t threads_ = 0, idle_ = 0, waiting_ = 0;
+    // Signed, so that a wait begun before a fork and ended after it cannot wrap them.
+    long threads_ = 0, idle_ = 0, waiting_ = 0;
     std::uint64_t taken_ = 0;
     bool watching_ = false;
     std::atomic<std::size_t> started_{0};

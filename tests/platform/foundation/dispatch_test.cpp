@@ -266,6 +266,24 @@ TEST_F(DispatchTest, AWarmPoolStartsNoThreadForMoreDrains) {
     EXPECT_LE(dispatch::threadsStarted(), dispatch::usualWorkerCount() + 1) << "started while warm: " << dispatch::threadsStarted() - warm;
 }
 
+// A child forked once the pool has workers has none of them: its queues must
+// still run, not wait for workers the pool only remembers.
+TEST_F(DispatchTest, AChildForkedAfterTheQueuesRanRunsItsOwn) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "ThreadSanitizer starts no thread in a child of a process with threads";
+#endif
+    std::atomic<bool> warm{false};
+    dispatch_async(queue, [&] { warm = true; });
+    ASSERT_TRUE(loop.runUntil([&] { return warm.load(); }, 10.0));
+    const std::string result = testing::runInChild([] {
+        dispatch_queue_t own = dispatch_queue_create("com.example.child", DISPATCH_QUEUE_SERIAL);
+        std::atomic<bool> ran{false};
+        dispatch_async(own, [&] { ran = true; });
+        return std::string(RunLoop::main().runUntil([&] { return ran.load(); }, 30.0) ? "ran" : "stuck");
+    });
+    EXPECT_EQ(result, "ran");
+}
+
 // --- manual mode ----------------------------------------------------------------------
 
 TEST_F(ManualDispatchTest, NothingRunsUntilTheTestDrainsTheQueue) {
