@@ -8,7 +8,9 @@
 #include "adlib/foundation/request_error.h"
 #include "adlib/pipeline/slot.h"
 #include "adlib/pipeline/slot_neighbours.h"
+#include "platform/foundation/dispatch.h"
 #include "platform/foundation/format.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/foundation/user_defaults.h"
 
 namespace adlib {
@@ -158,8 +160,14 @@ void registerSlotSDKCoreCategory(Class* slotClass) {
         .protocol("YBXSDKCoreControllerDelegate")
         .method(sel::setRequestID_,
                 [](id self, Value requestID) {
+                    if (NSThread::isMainThread()) {
+                        slotOf(self)->requestID_ = requestID;
+                        return;
+                    }
+                    // Handed to the main thread without waiting: the main queue
+                    // keeps order, so the parameters asked next carry the id.
                     Ref<Object> kept(self);
-                    RunSynchronouslyOnMainThread([&] { slotOf(kept.get())->requestID_ = requestID; });
+                    dispatch_async(dispatch_get_main_queue(), [kept, requestID] { slotOf(kept.get())->requestID_ = requestID; });
                 })
         .method(sel::requestParameters, [](id self) { return slotOf(self)->requestParameters(); })
         .method(sel::loadAdURLWithParameters_,

@@ -1,14 +1,19 @@
 #include "platform/foundation/dispatch.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -42,13 +47,9 @@ struct DispatchQueue {
     // Serial: a thread is running the queue (a worker, a sync caller or a test
     // draining it); only that thread takes blocks off it.
     bool owned = false;
-    // Global: worker threads now running.
-    int workers = 0;
 };
 
 namespace {
-
-constexpr int kGlobalPoolSize = 4;
 
 std::atomic<dispatch::Mode> currentMode{dispatch::Mode::threaded};
 std::atomic<bool> submitted{false};
@@ -111,6 +112,157 @@ std::atomic<DispatchQueue*> mainThreadWaitsFor{nullptr};
 // Asynchronous blocks of queues other than the main one not yet run to their end.
 std::atomic<std::size_t> outstanding{0};
 
+void perform(DispatchQueue* q);
+
+// The threads that run every queue's blocks, as libdispatch's root queues
+// share theirs: kept between drains, as many as the machine has cores while
+// they work. A worker that waits for other threads (a sync onto a busy queue
+// or the main queue, a synchronous URL load) is not counted, so that what it
+// waits for gets a thread; one that blocks in a way the pool is not told of
+// is found out by a watcher that sees queued work taken by no one for a while.
+// Without both, blocks that wait for each other's queues could wait forever
+// where libdispatch would go on.
+class WorkerPool {
+public:
+    static WorkerPool& shared() {
+        // Never destroyed: its workers may still run while the process exits.
+        static WorkerPool& pool = *new WorkerPool;
+        return pool;
+    }
+
+    // A serial queue to drain (its owner now), or one block of a global queue to run.
+    void submit(DispatchQueueRef queue) {
+        std::lock_guard lock(mutex_);
+        ready_.push_back(std::move(queue));
+        if (pending() <= idle_) {
+            arrived_.notify_one();
+        } else if (threads_ - waiting_ < usual_) {
+            startWorker();
+        } else {
+            watchForStalls();
+        }
+    }
+
+    // The calling thread, when a worker, waits for other threads' work.
+    bool beginWait() {
+        if (!onWorker) return false;
+        std::lock_guard lock(mutex_);
+        ++waiting_;
+        if (pending() > idle_ && threads_ - waiting_ < usual_) startWorker();
+        return true;
+    }
+    void endWait() {
+        std::lock_guard lock(mutex_);
+        --waiting_;
+    }
+
+    std::size_t threadsStarted() const { return started_.load(); }
+    std::size_t usualSize() const { return static_cast<std::size_t>(usual_); }
+
+private:
+    // Beyond the usual number, a worker idle this long ends.
+    static constexpr auto kIdleLife = std::chrono::seconds(5);
+    // Queued work that no worker takes for this long means the workers are blocked.
+    static constexpr auto kStall = std::chrono::milliseconds(50);
+    // As libdispatch's bound: a program that blocks more threads than this waits.
+    static constexpr long kMostThreads = 255;
+
+    static thread_local bool onWorker;
+
+    WorkerPool() { pthread_atfork(&lockForFork, &unlockAfterFork, &startOverInChild); }
+
+    // A forked child has none of the parent's workers: its pool starts with no
+    // thread, and the work left queued runs once more work arrives.
+    static void lockForFork() { shared().mutex_.lock(); }
+    static void unlockAfterFork() { shared().mutex_.unlock(); }
+    static void startOverInChild() {
+        WorkerPool& pool = shared();
+        onWorker = false;  // the forking thread, if a worker, is none in the child
+        pool.threads_ = pool.idle_ = pool.waiting_ = 0;
+        pool.watching_ = false;
+        // Waiters that no longer exist must not be waited for.
+        new (&pool.arrived_) std::condition_variable;
+        new (&pool.stalled_) std::condition_variable;
+        pool.mutex_.unlock();
+    }
+
+    // With the lock held.
+    void startWorker() {
+        try {
+            std::thread([this] { work(); }).detach();
+        } catch (const std::system_error&) {
+            // No thread to be had: the work waits for one that frees up, or for the watcher.
+            watchForStalls();
+            return;
+        }
+        ++threads_;
+        started_.fetch_add(1);
+    }
+
+    void work() {
+        onWorker = true;
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            if (ready_.empty()) {
+                ++idle_;
+                const bool arrived = arrived_.wait_for(lock, kIdleLife, [this] { return !ready_.empty(); });
+                --idle_;
+                if (!arrived && threads_ > usual_) break;
+                continue;
+            }
+            DispatchQueueRef queue = std::move(ready_.front());
+            ready_.pop_front();
+            ++taken_;
+            lock.unlock();
+            perform(queue.get());
+            queue = nullptr;  // the last reference may go here: outside the lock
+            lock.lock();
+        }
+        --threads_;
+    }
+
+    // With the lock held: wakes the watcher, started on first need.
+    void watchForStalls() {
+        if (!watching_) {
+            try {
+                std::thread([this] { watch(); }).detach();
+                watching_ = true;
+                started_.fetch_add(1);
+            } catch (const std::system_error&) {
+                return;
+            }
+        }
+        stalled_.notify_one();
+    }
+
+    void watch() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            stalled_.wait(lock, [this] { return pending() > idle_; });
+            const std::uint64_t seen = taken_;
+            const auto deadline = std::chrono::steady_clock::now() + kStall;
+            while (stalled_.wait_until(lock, deadline) != std::cv_status::timeout) {
+            }
+            if (pending() > idle_ && taken_ == seen && threads_ < kMostThreads) startWorker();
+        }
+    }
+
+    long pending() const { return static_cast<long>(ready_.size()); }
+
+    const long usual_ = std::max(4L, static_cast<long>(std::thread::hardware_concurrency()));
+    std::mutex mutex_;
+    std::condition_variable arrived_;  // work for an idle worker
+    std::condition_variable stalled_;  // work that no worker took
+    std::deque<DispatchQueueRef> ready_;
+    // Signed, so that a wait begun before a fork and ended after it cannot wrap them.
+    long threads_ = 0, idle_ = 0, waiting_ = 0;
+    std::uint64_t taken_ = 0;
+    bool watching_ = false;
+    std::atomic<std::size_t> started_{0};
+};
+
+thread_local bool WorkerPool::onWorker = false;
+
 }  // namespace
 
 DispatchQueue::DispatchQueue(Kind k, std::string l) : kind(k), label(std::move(l)) { liveQueues.fetch_add(1); }
@@ -136,11 +288,20 @@ void noteSubmission(DispatchQueue* q) {
     if (q->kind != DispatchQueue::Kind::main) submitted.store(true, std::memory_order_relaxed);
 }
 
-// Called by the owner of a serial queue: runs its blocks until it is empty, or
-// hands the queue to the sync caller that is next in line.
+// A worker that drains a busy queue hands it back to the pool after this many
+// blocks, so that queues waiting behind it get their turn.
+constexpr int kDrainBatch = 16;
+
+// Called by the worker that owns a serial queue: runs its blocks until it is
+// empty, or hands the queue to the sync caller that is next in line.
 void drainOwned(DispatchQueue* q) {
     std::unique_lock lock(q->mutex);
-    while (!q->items.empty()) {
+    for (int ran = 0; !q->items.empty(); ++ran) {
+        if (ran == kDrainBatch) {
+            lock.unlock();
+            WorkerPool::shared().submit(retained(q));  // still owned: the queue waits its turn
+            return;
+        }
         Item item = std::move(q->items.front());
         q->items.pop_front();
         if (item.ticket) {
@@ -156,30 +317,31 @@ void drainOwned(DispatchQueue* q) {
     q->owned = false;
 }
 
-void startSerialWorker(DispatchQueue* q) { std::thread([held = retained(q)] { drainOwned(held.get()); }).detach(); }
+void runGlobalBlock(DispatchQueue* q) {
+    std::unique_lock lock(q->mutex);
+    if (q->items.empty()) return;
+    dispatch_block_t block = std::move(q->items.front().block);
+    q->items.pop_front();
+    lock.unlock();
+    run(q, block);
+}
+
+void perform(DispatchQueue* q) {
+    if (q->kind == DispatchQueue::Kind::serial)
+        drainOwned(q);
+    else
+        runGlobalBlock(q);
+}
 
 // The owner lets the queue go: a worker takes over whatever is left.
 void releaseSerial(DispatchQueue* q, std::unique_lock<std::mutex>& lock) {
     if (!manual() && !q->items.empty()) {
         lock.unlock();
-        startSerialWorker(q);
+        WorkerPool::shared().submit(retained(q));
         return;
     }
     q->owned = false;
     q->changed.notify_all();
-}
-
-void runGlobalWorker(DispatchQueue* q) {
-    std::unique_lock lock(q->mutex);
-    while (!q->items.empty()) {
-        dispatch_block_t block = std::move(q->items.front().block);
-        q->items.pop_front();
-        lock.unlock();
-        run(q, block);
-        block = nullptr;
-        lock.lock();
-    }
-    --q->workers;
 }
 
 void syncSerial(DispatchQueue* q, const dispatch_block_t& block) {
@@ -199,6 +361,7 @@ void syncSerial(DispatchQueue* q, const dispatch_block_t& block) {
     } else if (q->owned) {
         SyncTicket ticket;
         q->items.push_back(Item{nullptr, &ticket});
+        dispatch::WaitingForOtherThreads waiting;
         q->changed.wait(lock, [&ticket] { return ticket.granted; });
     } else {
         q->owned = true;
@@ -252,13 +415,9 @@ void dispatch_async(dispatch_queue_t queue, dispatch_block_t block) {
     if (q->kind == DispatchQueue::Kind::serial) {
         if (q->owned) return;
         q->owned = true;
-        lock.unlock();
-        startSerialWorker(q);
-    } else if (q->workers < kGlobalPoolSize) {
-        ++q->workers;
-        lock.unlock();
-        std::thread([held = retained(q)] { runGlobalWorker(held.get()); }).detach();
     }
+    lock.unlock();
+    WorkerPool::shared().submit(retained(q));
 }
 
 void dispatch_after(dispatch_time_t when, dispatch_queue_t queue, dispatch_block_t block) {
@@ -294,6 +453,7 @@ void dispatch_sync(dispatch_queue_t queue, const dispatch_block_t& block) {
                 cv.notify_all();
             });
             std::unique_lock lock(m);
+            dispatch::WaitingForOtherThreads waiting;
             cv.wait(lock, [&] { return finished; });
             return;
         }
@@ -360,6 +520,16 @@ std::size_t drainAll(dispatch_queue_t q) {
 }
 
 std::size_t outstandingBlocks() { return outstanding.load(); }
+
+std::size_t threadsStarted() { return WorkerPool::shared().threadsStarted(); }
+
+std::size_t usualWorkerCount() { return WorkerPool::shared().usualSize(); }
+
+WaitingForOtherThreads::WaitingForOtherThreads() : counted_(WorkerPool::shared().beginWait()) {}
+
+WaitingForOtherThreads::~WaitingForOtherThreads() {
+    if (counted_) WorkerPool::shared().endWait();
+}
 
 std::size_t liveQueueCount() { return liveQueues.load(); }
 

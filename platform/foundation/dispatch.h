@@ -3,10 +3,11 @@
 //
 // The main queue is the main run loop. Every other queue runs in one of two
 // modes, chosen once per process before any block is submitted:
-// - threaded (the default, what programs use): a serial queue drains its blocks
-//   in submission order on a worker thread of its own, started when work
-//   arrives and ended when the queue is empty; a global queue runs its blocks
-//   on a small pool of such threads, several at a time;
+// - threaded (the default, what programs use): the queues' blocks run on one
+//   pool of worker threads kept between drains; a serial queue runs one block
+//   at a time, in submission order, a global queue several at a time. The pool
+//   grows while its workers wait for other threads, so blocks that wait for
+//   other queues go on where libdispatch's would;
 // - manual: nothing runs until a test drains a queue (dispatch::drainOne,
 //   dispatch::drainAll), so that a test can force an interleaving.
 // dispatch_sync runs its block on the caller's thread once every block queued
@@ -119,6 +120,25 @@ std::size_t outstandingBlocks();
 std::size_t pendingCount(dispatch_queue_t queue);
 // Queues alive now, the main and global queues among them.
 std::size_t liveQueueCount();
+// Threads the pool has started so far; a warm pool starts none for more work
+// of the same kind.
+std::size_t threadsStarted();
+// Workers the pool keeps while none waits: the machine's cores, at least four.
+std::size_t usualWorkerCount();
+
+// Marks the calling thread, while it lives, as waiting for other threads' work
+// (a load, the main thread); a pool worker that waits lets the pool start
+// another in its place.
+class WaitingForOtherThreads {
+public:
+    WaitingForOtherThreads();
+    ~WaitingForOtherThreads();
+    WaitingForOtherThreads(const WaitingForOtherThreads&) = delete;
+    WaitingForOtherThreads& operator=(const WaitingForOtherThreads&) = delete;
+
+private:
+    const bool counted_;
+};
 }  // namespace dispatch
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/network/connection.h"
 
+#include "platform/foundation/dispatch.h"
 #include "platform/network/url_protocol.h"
 
 #include <condition_variable>
@@ -334,6 +335,7 @@ std::optional<Data> NSURLConnection::sendSynchronousRequest(NSURLRequest* reques
         }});
     connection->start();
     std::unique_lock lock(state->mutex);
+    dispatch::WaitingForOtherThreads waiting;
     state->done.wait(lock, [&] { return state->ended; });
     if (response) *response = state->response;
     if (error) *error = state->error;

@@ -6,6 +6,7 @@
 #include "adlib/foundation/request_error.h"
 #include "adlib/pipeline/ad.h"
 #include "adlib/render/opener.h"
+#include "platform/foundation/dispatch.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/uikit/application.h"
@@ -276,7 +277,12 @@ TEST_F(SlotRoad, ASlotAskingAgainWaitsForNoEarlierRequestsId) {
 
 // --- refresh ------------------------------------------------------------------------------------
 
-using SlotRefresh = SlotTest;
+// The queues wait for drains that never come, so the SDK core never answers
+// the request a firing starts: what the firing did is seen as it left it.
+struct ManualQueues {
+    ManualQueues() { dispatch::setMode(dispatch::Mode::manual); }
+};
+class SlotRefresh : private ManualQueues, public SlotTest {};
 
 bool hasTimer(YBXSlot* slot) { return slot->reloadTimer_ && slot->reloadTimer_->isValid(); }
 

@@ -151,6 +151,139 @@ INSTANTIATE_TEST_SUITE_P(Mixes, ThreadedMixTest,
                                            Mix{"ManyWritersOneReader", 4, 1}, Mix{"ManyWritersManyReaders", 4, 4}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// --- the worker pool ----------------------------------------------------------------------
+
+// A meeting point for blocks that each hold their worker until all have come.
+class Rendezvous {
+public:
+    explicit Rendezvous(int expected) : expected_(expected) {}
+    void arrive() {
+        std::lock_guard lock(mutex_);
+        ++arrived_;
+        cv_.notify_all();
+    }
+    // Bounded against a pool that never grows: its blocks would wait for ever.
+    bool waitForAll() {
+        std::unique_lock lock(mutex_);
+        return cv_.wait_for(lock, std::chrono::seconds(60), [this] { return arrived_ == expected_; });
+    }
+    bool arriveAndWait() {
+        arrive();
+        return waitForAll();
+    }
+
+private:
+    const int expected_;
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    int arrived_ = 0;
+};
+
+// Ways for blocks on n queues to hold n workers at once.
+struct HeldWorkers {
+    const char* name;
+    // Submits the blocks; each adds to `finished` once it has gone on.
+    void (*start)(int n, Rendezvous& rendezvous, std::atomic<int>& finished, std::vector<dispatch_queue_t>& queues);
+};
+
+class HeldWorkersTest : public DispatchTest, public ::testing::WithParamInterface<HeldWorkers> {};
+
+// More blocks wait at once than the pool keeps workers: only a pool that grows
+// while its workers wait runs the blocks they wait for.
+TEST_P(HeldWorkersTest, MoreThanThePoolsUsualSizeAllFinish) {
+    const int n = static_cast<int>(dispatch::usualWorkerCount()) + 4;
+    Rendezvous rendezvous(n);
+    std::atomic<int> finished{0};
+    std::vector<dispatch_queue_t> queues;
+    for (int i = 0; i < n; ++i) queues.push_back(dispatch_queue_create("com.example.held", DISPATCH_QUEUE_SERIAL));
+    GetParam().start(n, rendezvous, finished, queues);
+    EXPECT_TRUE(loop.runUntil([&] { return finished == n; }, 60.0)) << finished << " of " << n << " finished";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, HeldWorkersTest,
+    ::testing::Values(
+        HeldWorkers{"SerialQueuesWaitingForEachOther",
+                    [](int, Rendezvous& r, std::atomic<int>& finished, std::vector<dispatch_queue_t>& queues) {
+                        for (auto& q : queues)
+                            dispatch_async(q, [&] {
+                                if (r.arriveAndWait()) ++finished;
+                            });
+                    }},
+        HeldWorkers{"GlobalBlocksWaitingForEachOther",
+                    [](int n, Rendezvous& r, std::atomic<int>& finished, std::vector<dispatch_queue_t>&) {
+                        for (int i = 0; i < n; ++i)
+                            dispatch_async(dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_DEFAULT, 0), [&] {
+                                if (r.arriveAndWait()) ++finished;
+                            });
+                    }},
+        // The busy queue's block goes on only once every other queue syncs onto it.
+        HeldWorkers{"SyncsOntoOneBusyQueue",
+                    [](int n, Rendezvous&, std::atomic<int>& finished, std::vector<dispatch_queue_t>& queues) {
+                        dispatch_queue_t busy = queues.back();
+                        queues.pop_back();
+                        dispatch_async(busy, [busy, n, &finished] {
+                            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+                            while (dispatch::pendingCount(busy) < static_cast<std::size_t>(n - 1) && std::chrono::steady_clock::now() < deadline)
+                                std::this_thread::yield();
+                            if (dispatch::pendingCount(busy) == static_cast<std::size_t>(n - 1)) ++finished;
+                        });
+                        for (auto& q : queues)
+                            dispatch_async(q, [busy, &finished] {
+                                dispatch_sync(busy, [] {});
+                                ++finished;
+                            });
+                    }},
+        // The main thread turns its loop only once every block waits for it.
+        HeldWorkers{"SyncsOntoTheMainQueue",
+                    [](int, Rendezvous& r, std::atomic<int>& finished, std::vector<dispatch_queue_t>& queues) {
+                        for (auto& q : queues)
+                            dispatch_async(q, [&] {
+                                r.arrive();
+                                dispatch_sync(dispatch_get_main_queue(), [] {});
+                                ++finished;
+                            });
+                        EXPECT_TRUE(r.waitForAll());
+                    }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DispatchTest, AWarmPoolStartsNoThreadForMoreDrains) {
+    std::vector<dispatch_queue_t> queues;
+    for (int i = 0; i < 3; ++i) queues.push_back(dispatch_queue_create("com.example.drained", DISPATCH_QUEUE_SERIAL));
+    std::atomic<int> ran{0};
+    auto round = [&] {
+        const int before = ran;
+        for (auto& q : queues) dispatch_async(q, [&] { ++ran; });
+        dispatch_async(dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_DEFAULT, 0), [&] { ++ran; });
+        return loop.runUntil([&] { return ran == before + 4; }, 10.0);
+    };
+    ASSERT_TRUE(round());
+    const std::size_t warm = dispatch::threadsStarted();
+    EXPECT_GE(warm, 1u);
+    for (int i = 0; i < 200; ++i) ASSERT_TRUE(round()) << "round " << i;
+    // Between drains the workers wait for more; at most the usual number (and
+    // the watcher, on a machine too busy to take work at once) are ever started.
+    EXPECT_LE(dispatch::threadsStarted(), dispatch::usualWorkerCount() + 1) << "started while warm: " << dispatch::threadsStarted() - warm;
+}
+
+// A child forked once the pool has workers has none of them: its queues must
+// still run, not wait for workers the pool only remembers.
+TEST_F(DispatchTest, AChildForkedAfterTheQueuesRanRunsItsOwn) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "ThreadSanitizer starts no thread in a child of a process with threads";
+#endif
+    std::atomic<bool> warm{false};
+    dispatch_async(queue, [&] { warm = true; });
+    ASSERT_TRUE(loop.runUntil([&] { return warm.load(); }, 10.0));
+    const std::string result = testing::runInChild([] {
+        dispatch_queue_t own = dispatch_queue_create("com.example.child", DISPATCH_QUEUE_SERIAL);
+        std::atomic<bool> ran{false};
+        dispatch_async(own, [&] { ran = true; });
+        return std::string(RunLoop::main().runUntil([&] { return ran.load(); }, 30.0) ? "ran" : "stuck");
+    });
+    EXPECT_EQ(result, "ran");
+}
+
 // --- manual mode ----------------------------------------------------------------------
 
 TEST_F(ManualDispatchTest, NothingRunsUntilTheTestDrainsTheQueue) {
