@@ -17,9 +17,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace platform {
+class NSError;
 class NSURLRequest;
 }
 
@@ -38,9 +40,11 @@ public:
     // WebKit is handed only the URL of a page the app loads, so requests for
     // that URL (fragment aside) are loaded as `request` itself: its method,
     // body, fields, cache policy and time-out, until forget(ticket), which
-    // the page's load calls once its document has come or failed.
+    // the page's load calls once its document has come or failed. When such
+    // a load fails, `failed` hears the URL loading's error before WebKit
+    // hears of it (WebKit takes the proxy's failure for a blank page).
     using Ticket = std::uint64_t;
-    Ticket expect(NSURLRequest* request);
+    Ticket expect(NSURLRequest* request, std::function<void(NSError*)> failed = {});
     void forget(Ticket ticket);
 
     struct Impl;

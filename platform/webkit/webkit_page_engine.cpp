@@ -455,7 +455,12 @@ struct WebKitPageEngine::Impl {
         LoopbackProxy* proxy = runtime::proxy();
         if (!proxy) return;
         proxy->forget(expectedRequest);
-        expectedRequest = request ? proxy->expect(request) : 0;
+        // The document's own failure, with the URL loading's error: WebKit
+        // would only show a blank page for it.
+        expectedRequest = request ? proxy->expect(request, [this, url = Ref<NSURL>(request->URL())](NSError* error) {
+            failLoad(error ? error : NSURLConnection::errorForCode(NSURLErrorCannotConnectToHost, url.get()).get());
+        })
+                                  : 0;
     }
 
     void beginLoad() {
