@@ -41,8 +41,8 @@ public:
     // that URL (fragment aside) are loaded as `request` itself: its method,
     // body, fields, cache policy and time-out, until forget(ticket), which
     // the page's load calls once its document has come or failed. When such
-    // a load fails, `failed` hears the URL loading's error before WebKit
-    // hears of it (WebKit takes the proxy's failure for a blank page).
+    // a load fails, `failed` hears the URL loading's error (timed out, TLS,
+    // ...) before WebKit hears that it failed, which is all WebKit learns.
     using Ticket = std::uint64_t;
     Ticket expect(NSURLRequest* request, std::function<void(NSError*)> failed = {});
     void forget(Ticket ticket);

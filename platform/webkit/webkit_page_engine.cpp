@@ -456,7 +456,7 @@ struct WebKitPageEngine::Impl {
         if (!proxy) return;
         proxy->forget(expectedRequest);
         // The document's own failure, with the URL loading's error: WebKit
-        // would only show a blank page for it.
+        // only learns that the proxy failed, not why.
         expectedRequest = request ? proxy->expect(request, [this, url = Ref<NSURL>(request->URL())](NSError* error) {
             failLoad(error ? error : NSURLConnection::errorForCode(NSURLErrorCannotConnectToHost, url.get()).get());
         })

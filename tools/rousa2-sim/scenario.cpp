@@ -200,10 +200,19 @@ void parseEditChange(const std::string& text, Step& step) {
 
 // "<change>; <change>..." after an alarm's title and its ":".
 void parseEditChanges(Words& w, Step& step) {
-    std::stringstream parts(w.rest());
+    // Split at each ";" outside quotes: a label may hold one.
+    const std::string rest = w.rest();
     std::string part;
-    while (std::getline(parts, part, ';'))
+    bool quoted = false;
+    for (char c : rest + ";") {
+        if (c == '"') quoted = !quoted;
+        if (c != ';' || quoted) {
+            part += c;
+            continue;
+        }
         if (!trim(part).empty()) parseEditChange(trim(part), step);
+        part.clear();
+    }
     if (step.changes.empty()) throw LineError{"no change given"};
 }
 
