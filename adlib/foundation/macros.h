@@ -9,6 +9,7 @@
 
 #include "adlib/foundation/selectors.h"
 #include "platform/foundation/dispatch.h"
+#include "platform/foundation/error.h"
 
 namespace adlib {
 
@@ -24,6 +25,10 @@ void RunSynchronouslyOnMainThread(const dispatch_block_t& block);
 
 // The log line meant for the publisher's developer: "<Orvane> %@".
 void pubLog(std::string_view message);
+// Why a load failed, for a publisher's log line: what went wrong (connection
+// refused, timed out, no network transport, TLS, HTTP status, ...) and the
+// error's own domain, code and words. `httpStatus` below 1: none.
+std::string loadFailureCause(NSError* error, long long httpStatus);
 // Compact JSON text; "" when the dictionary is no valid JSON object.
 std::string dictionaryToJSONString(const Value& dictionary);
 // The dictionary of the JSON text; nil for anything else.

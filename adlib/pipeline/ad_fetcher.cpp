@@ -258,8 +258,11 @@ void YBXAdFetcher::loadDidFinish(id connection, const Value& body, NSURL* baseUR
     completedURLConnection();
 }
 
-void YBXAdFetcher::loadDidFail(NSError*, long long status) {
+void YBXAdFetcher::loadDidFail(NSError* cause, long long status) {
     Ref<YBXAdFetcher> protector(this);
+    // The publisher's error says only "network" or "server": the log says what and where.
+    pubLog(format("The ad at %@ could not be loaded: %@.", ad_ && ad_->adURL_ ? ad_->adURL_->absoluteString() : std::string("(no URL)"),
+                  loadFailureCause(cause, status)));
     if (ad_) {
         ad_->adHTML_ = Value();
         ad_->adBaseURL_ = nullptr;

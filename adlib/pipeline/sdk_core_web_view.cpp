@@ -6,6 +6,7 @@
 #include "adlib/foundation/macros.h"
 #include "adlib/foundation/notification_center.h"
 #include "adlib/foundation/string_utilities.h"
+#include "platform/foundation/format.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/network/url.h"
 #include "platform/webkit/selectors.h"
@@ -234,7 +235,11 @@ void YBXSDKCoreWebView::didFinishLoad() {
 
 void YBXSDKCoreWebView::didFailLoad(NSError* error) {
     Ref<YBXSDKCoreWebView> self(this);
-    if (isFailureOfPage(error)) setState(YBXSDKCoreWebViewStateFailed);
+    if (isFailureOfPage(error)) {
+        // Every ad load waiting for the page fails with a bare network error.
+        pubLog(format("The ad server's page %@ could not be loaded: %@.", pageAddress(), loadFailureCause(error, 0)));
+        setState(YBXSDKCoreWebViewStateFailed);
+    }
     if (respondsToSelector(webViewDelegate_.get(), sel::webView_didFailLoadWithError_.name))
         sel::webView_didFailLoadWithError_(webViewDelegate_.get(), webView_.get(), error);
     notifyAllObserversOnlyOnceThatSDKCoreRequestIsFinished();

@@ -67,6 +67,11 @@ namespace eventkit {
 std::size_t pendingAccessRequests();
 // Answers every waiting access request, each completion on a global queue.
 void answerAccessRequests(bool granted);
+// On: an access request also shows the system's question, an alert whose
+// "OK" grants and "Don't Allow" refuses, as an app on a device sees it; the
+// answer holds for later requests.
+// Off (the default): requests wait for answerAccessRequests.
+void setAccessPromptShown(bool shown);
 // The user ends the sheet: its delegate hears the action.
 void finish(EKEventEditViewController* sheet, long long action);
 void registerClasses();

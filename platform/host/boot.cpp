@@ -64,8 +64,12 @@ std::string bundlePathFor(const std::string& bundleIdentifier) {
     return "/Applications/" + bundleIdentifier + ".app";
 }
 
+bool isPublisherApp(const std::string& bundleIdentifier) {
+    return bundleIdentifier != kSpringBoard && bundleIdentifier != kClockApp && bundleIdentifier != kSettingsApp;
+}
+
 std::string homePathFor(const std::string& bundleIdentifier) {
-    if (bundleIdentifier != kPublisherApp) return "/var/mobile";
+    if (!isPublisherApp(bundleIdentifier)) return "/var/mobile";
     return "/var/mobile/Containers/Data/Application/" + bundleIdentifier;
 }
 
@@ -76,7 +80,7 @@ Value infoDictionaryFor(const std::string& bundleIdentifier, const std::string& 
     Value::Dictionary info{{"CFBundleIdentifier", Value(bundleIdentifier)},
                            {"CFBundleDisplayName", Value(displayNameFor(bundleIdentifier))},
                            {"CFBundleVersion", Value(systemVersion)}};
-    if (bundleIdentifier == kPublisherApp) {
+    if (isPublisherApp(bundleIdentifier)) {
         // A store app: its own version and the SDK it was built with.
         info["CFBundleVersion"] = Value("1.0");
         info["CFBundleShortVersionString"] = Value("1.0");
@@ -123,14 +127,14 @@ void boot(const BootOptions& options) {
     mobiletimer::registerClasses();
     springboard::registerClasses();
     frameworks::registerClasses();
-    if (options.bundleIdentifier == kPublisherApp) frameworks::registerAppClasses();
+    if (isPublisherApp(options.bundleIdentifier)) frameworks::registerAppClasses();
     preferences::registerClasses();
 
     NSBundle::setMainBundle(bundlePathFor(options.bundleIdentifier), infoDictionaryFor(options.bundleIdentifier, version));
 
     std::string home = homePathFor(options.bundleIdentifier);
     setHomeDirectory(home);
-    if (options.bundleIdentifier == kPublisherApp)
+    if (isPublisherApp(options.bundleIdentifier))
         for (const char* folder : {"/Documents", "/Library/Caches", "/Library/Preferences"}) fs::createDirectories(home + folder);
 }
 

@@ -17,8 +17,11 @@ namespace platform::host {
 inline constexpr const char* kSpringBoard = "com.apple.springboard";
 inline constexpr const char* kClockApp = "com.apple.mobiletimer";
 inline constexpr const char* kSettingsApp = "com.apple.Preferences";
-// The `app` host kind: a publisher app, with a sandbox of its own.
+// The `app` host kind: the sample publisher app. Every bundle identifier but
+// the three system hosts' is a publisher app, with a sandbox of its own.
 inline constexpr const char* kPublisherApp = "net.quillory.AdSample";
+
+bool isPublisherApp(const std::string& bundleIdentifier);
 
 struct BootOptions {
     std::string bundleIdentifier = kSpringBoard;

@@ -51,6 +51,8 @@ bool visible(const UIView* v) { return !v->hidden_ && v->alpha_ >= kHitTestMinim
 
 // What a view shows itself, before its subviews.
 void itemsOf(UIView* v, std::vector<Item>& out) {
+    // A selected row says so before its texts (rows marked for a mass edit).
+    if (auto* cell = dynamic_cast<UITableViewCell*>(v); cell && cell->selected_) out.push_back({Ref<UIView>(v), "selected", "mark"});
     if (auto* label = dynamic_cast<UILabel*>(v)) {
         if (label->text_.isString() && !label->text_.string().empty()) out.push_back({Ref<UIView>(v), label->text_.string(), "label"});
     } else if (auto* field = dynamic_cast<UITextField*>(v)) {
@@ -389,7 +391,14 @@ Value touchCommand(const Value& args) {
     }
     if (!finger) return failed("no finger is down");
     if (phase == "move") {
-        if (std::string why = pointOf(p); !why.empty()) return Value(why);
+        if (std::string why = pointOf(p); !why.empty()) {
+            // Held over a menu: what the finger could slide onto.
+            std::string shown;
+            const auto windows = UIWindow::visibleWindowsFrontToBack();
+            if (!windows.empty())
+                for (const Item& item : itemsOfWindow(windows.front().get())) shown += (shown.empty() ? "" : ", ") + ("\"" + item.text + "\"");
+            return Value(why + (shown.empty() ? "" : "; it shows " + shown));
+        }
         touch::move(finger, p);
         return done();
     }

@@ -3,6 +3,7 @@
 #include "platform/foundation/format.h"
 #include "platform/mobiletimer/selectors.h"
 #include "platform/runtime/call_log.h"
+#include "platform/uikit/button.h"
 #include "platform/uikit/color.h"
 #include "platform/uikit/navigation.h"
 #include "platform/uikit/navigation_controller.h"
@@ -15,6 +16,8 @@ namespace {
 
 constexpr const char* kClass = "EditAlarmViewController";
 constexpr const char* kLabelClass = "EditAlarmLabelViewController";
+constexpr const char* kSoundClass = "EditAlarmSoundViewController";
+inline constexpr Sel<void(id, id)> soundChosen_{"soundChosen:"};
 constexpr double kPickerHeight = 216;
 
 EditAlarmViewController* screen(id self) { return as<EditAlarmViewController>(self); }
@@ -122,13 +125,14 @@ void pickerChanged(id self) {
 
 void didSelectRow(id self, id table, id indexPath) {
     callLog::record(kClass, "tableView:didSelectRowAtIndexPath:", rowText(indexPath));
-    if (sel::section(indexPath) != 0 || sel::row(indexPath) != 1) return;
+    const long long row = sel::row(indexPath);
+    if (sel::section(indexPath) != 0 || (row != 1 && row != 2)) return;
     Ref<Object> navigation = sel::navigationController(self);
     if (!navigation) return;
     Ref<Object> protector(self);
     sel::deselectRowAtIndexPath_animated_(table, indexPath, true);
-    Ref<Object> labelScreen = sel::initWithAlarm_(alloc(kLabelClass), screen(self)->alarm_);
-    sel::pushViewController_animated_(navigation, labelScreen, true);
+    Ref<Object> next = sel::initWithAlarm_(alloc(row == 1 ? kLabelClass : kSoundClass), screen(self)->alarm_);
+    sel::pushViewController_animated_(navigation, next, true);
 }
 
 // --- the label screen -------------------------------------------------------------------------
@@ -167,6 +171,35 @@ void labelScreenWillDisappear(id self, bool) {
         Value text = sel::text(c->textField_);
         p->title = text.stringOr("").empty() ? Value() : text;
     }
+}
+
+// --- the sound screen -------------------------------------------------------------------------
+
+EditAlarmSoundViewController* soundScreen(id self) { return as<EditAlarmSoundViewController>(self); }
+
+void loadSoundScreen(id self) {
+    Rect bounds = UIScreen::mainScreen()->bounds();
+    Ref<UIView> view = UIView::make("UIView", bounds);
+    sel::setBackgroundColor_(view, UIColor::white(1, 1));
+    double y = 64;  // below the status bar and the navigation bar
+    for (const std::string& sound : EditAlarmSoundViewController::sounds()) {
+        auto button = UIButton::buttonWithType(UIButtonTypeSystem);
+        sel::setFrame_(button.get(), Rect(15, y, bounds.width() - 30, 44));
+        sel::setTitle_forState_(button.get(), Value(sound), UIControlStateNormal);
+        sel::addTarget_action_forControlEvents_(button.get(), self, soundChosen_, UIControlEventTouchUpInside);
+        sel::addSubview_(view, button.get());
+        y += 44;
+    }
+    sel::setView_(self, view);
+}
+
+void soundChosen(id self, id button) {
+    auto* c = soundScreen(self);
+    if (Alarm* p = c->alarm_ ? c->alarm_->editingProxy() : nullptr) {
+        p->sound = sel::currentTitle(button);
+        p->soundType = 1;
+    }
+    if (Ref<Object> navigation = sel::navigationController(self)) sel::popViewControllerAnimated_(navigation, true);
 }
 
 void doneButtonClicked(id self, id) {
@@ -225,7 +258,23 @@ void registerEditAlarmClasses() {
                     sel::becomeFirstResponder(labelScreen(self)->textField_);
                 })
         .method(sel::viewWillDisappear_, &labelScreenWillDisappear);
+
+    ClassBuilder<EditAlarmSoundViewController>(kSoundClass, "UIViewController")
+        .method(sel::initWithAlarm_,
+                [](id self, id alarm) {
+                    soundScreen(self)->alarm_ = Ref<Alarm>(as<Alarm>(alarm));
+                    soundScreen(self)->title_ = Value("Sound");
+                    return Ref<Object>(self);
+                })
+        .method(sel::loadView, &loadSoundScreen)
+        .method(soundChosen_, &soundChosen);
 }
 
 }  // namespace mobiletimer
+
+const std::vector<std::string>& EditAlarmSoundViewController::sounds() {
+    static const std::vector<std::string> names = {"Radar", "Apex", "Beacon", "Bulletin", "Chimes", "Circuit", "Constellation", "Signal"};
+    return names;
+}
+
 }  // namespace platform

@@ -16,6 +16,9 @@
 // Clock app only; main thread.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "platform/mobiletimer/alarm.h"
 #include "platform/uikit/table_view.h"
 #include "platform/uikit/text_field.h"
@@ -49,8 +52,17 @@ public:
     Ref<UITextField> textField_;
 };
 
+// The Sound row's screen: the alarm sounds, one button each; a tap chooses
+// that sound for the alarm and goes back.
+class EditAlarmSoundViewController : public UIViewController {
+public:
+    Ref<Alarm> alarm_;
+    static const std::vector<std::string>& sounds();
+};
+
 namespace mobiletimer {
-// Registers EditAlarmView, EditAlarmViewController and EditAlarmLabelViewController.
+// Registers EditAlarmView, EditAlarmViewController, EditAlarmLabelViewController
+// and EditAlarmSoundViewController.
 void registerEditAlarmClasses();
 }  // namespace mobiletimer
 

@@ -28,6 +28,8 @@ const char* descriptionForCode(long long code) {
         case NSURLErrorNotConnectedToInternet: return "The Internet connection appears to be offline.";
         case NSURLErrorBadServerResponse: return "The operation couldn\u2019t be completed. (NSURLErrorDomain error -1011.)";
         case NSURLErrorDataLengthExceedsMaximum: return "resource exceeds maximum size";
+        case NSURLErrorSecureConnectionFailed: return "An SSL error has occurred and a secure connection to the server cannot be made.";
+        case NSURLErrorServerCertificateUntrusted: return "The certificate for this server is invalid.";
         default: return "unknown error";
     }
 }

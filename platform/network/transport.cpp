@@ -21,9 +21,19 @@ std::shared_ptr<Transport> transport() {
     return current();
 }
 
+namespace {
+bool installed = false;
+}  // namespace
+
 void setTransport(std::shared_ptr<Transport> transport) {
     std::lock_guard lock(transportMutex);
     current() = std::move(transport);
+    installed = true;
+}
+
+bool transportInstalled() {
+    std::lock_guard lock(transportMutex);
+    return installed;
 }
 
 }  // namespace network

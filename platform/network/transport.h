@@ -43,6 +43,8 @@ namespace network {
 // The process's transport; a scripted one answering nothing until set.
 std::shared_ptr<Transport> transport();
 void setTransport(std::shared_ptr<Transport> transport);
+// Whether setTransport was called: without, no load reaches a network.
+bool transportInstalled();
 }  // namespace network
 
 // A transport for unit tests: each URL (its absolute text) answers as its

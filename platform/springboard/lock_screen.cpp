@@ -2,6 +2,8 @@
 // with its view, date view, buttons and full-screen bulletins (iOS 8 and
 // later), the snoozed-alarm cell, the iOS 7 notification list, and
 // SBBacklightController.
+#include <cmath>
+
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/format.h"
 #include "platform/foundation/run_loop.h"
@@ -83,6 +85,17 @@ Value timeText() {
     return Value(format("%d:%02d", static_cast<int>(c->hour), static_cast<int>(c->minute)));
 }
 
+// The lock screen's clock turns at each minute, as long as its label lives.
+void keepTime(WeakRef<Object> label) {
+    const double intoMinute = std::fmod(clock::now().unix(), 60.0);
+    RunLoop::main().schedule(60.0 - intoMinute, [label] {
+        Ref<Object> shown = label.lock();
+        if (!shown) return;
+        sel::setText_(shown, timeText());
+        keepTime(label);
+    });
+}
+
 void loadLockScreen(id self) {
     auto* vc = as<SBLockScreenViewController>(self);
     Rect screen = UIScreen::mainScreen()->bounds();
@@ -93,6 +106,7 @@ void loadLockScreen(id self) {
         auto label = makeCenteredLabel(Rect(0, 0, screen.width(), 70), timeText(), 0);
         sel::setFont_(label, UIFont::systemFont(70));
         dateView->dateLabel = label;
+        keepTime(WeakRef<Object>(label.get()));
         sel::addSubview_(dateView, label);
         lockView->dateView = dateView;
         sel::addSubview_(lockView, dateView);

@@ -144,6 +144,7 @@ struct LoopbackProxy::Impl {
         Ticket ticket;
         std::string url;  // without its fragment
         Ref<NSURLRequest> request;
+        std::function<void(NSError*)> failed;
     };
     // One at most for each web view's load, kept until its document commits
     // or fails: WebKit asks again when a kept-alive connection drops a request.
@@ -151,10 +152,18 @@ struct LoopbackProxy::Impl {
     Ticket lastTicket = 0;
 
     // The app's request for `url`, made by the web view whose load carries `ticket`.
-    Ref<NSURLRequest> takeExpected(Ticket ticket, const std::string& url) {
+    const Expected* takeExpected(Ticket ticket, const std::string& url) const {
         auto it = std::find_if(expected.begin(), expected.end(),
                                [&](const Expected& e) { return e.ticket == ticket && e.url == withoutFragment(url); });
-        return it == expected.end() ? Ref<NSURLRequest>() : it->request;
+        return it == expected.end() ? nullptr : &*it;
+    }
+
+    // The page's own load failed: its engine hears why.
+    void tellFailed(Ticket ticket, NSError* error) {
+        auto it = std::find_if(expected.begin(), expected.end(), [&](const Expected& e) { return e.ticket == ticket; });
+        if (it == expected.end() || !it->failed) return;
+        std::function<void(NSError*)> failed = it->failed;  // the call may forget the ticket
+        failed(error);
     }
 
     // Processes of ours that connected before: the network process, as a rule.
@@ -369,10 +378,12 @@ struct LoopbackProxy::Impl {
                 return;
             }
             Ref<NSURLRequest> request;
-            if (Ref<NSURLRequest> own = proxy->takeExpected(parsed.ticket, url->absoluteString())) {
+            Ticket ticket = 0;
+            if (const Expected* own = proxy->takeExpected(parsed.ticket, url->absoluteString())) {
                 // The app's request (its URL as sent, without the fragment),
                 // with what WebKit adds that it does not say.
-                request = own->mutableCopy();
+                ticket = own->ticket;
+                request = own->request->mutableCopy();
                 auto* r = as<NSMutableURLRequest>(request.get());
                 r->setURL(url.get());
                 for (const auto& [name, value] : parsed.headers)
@@ -388,8 +399,11 @@ struct LoopbackProxy::Impl {
             std::weak_ptr<Connection> weak = weak_from_this();
             loader = ResourceLoader::start(
                 request.get(),
-                [weak](const LoadResult& result) {
-                    if (auto self = weak.lock()) self->answer(result);
+                [weak, ticket](const LoadResult& result) {
+                    auto self = weak.lock();
+                    if (!self) return;
+                    if (ticket && (result.error || !result.response)) self->proxy->tellFailed(ticket, result.error.get());
+                    self->answer(result);
                 },
                 [](NSURLRequest*) { return false; }, ResourceLoader::Refusal::Answer);
         }
@@ -585,10 +599,10 @@ void LoopbackProxy::setIdleTimeout(double seconds) { idleTimeout = seconds; }
 
 std::size_t LoopbackProxy::connectionCount() const { return impl_->connections.size(); }
 
-LoopbackProxy::Ticket LoopbackProxy::expect(NSURLRequest* request) {
+LoopbackProxy::Ticket LoopbackProxy::expect(NSURLRequest* request, std::function<void(NSError*)> failed) {
     if (!request || !request->URL()) return 0;
     Ticket ticket = ++impl_->lastTicket;
-    impl_->expected.push_back({ticket, withoutFragment(request->URL()->absoluteString()), Ref<NSURLRequest>(request)});
+    impl_->expected.push_back({ticket, withoutFragment(request->URL()->absoluteString()), Ref<NSURLRequest>(request), std::move(failed)});
     return ticket;
 }
 

@@ -26,9 +26,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace platform {
+class NSError;
 class NSURLRequest;
 }
 
@@ -55,10 +57,12 @@ public:
     // kLoadField, which the web view that made it adds, is loaded as
     // `request` itself: its method, body, fields, cache policy and time-out,
     // until forget(ticket), which the page's load calls once its document
-    // has come or failed. The field itself goes no further.
+    // has come or failed. The field itself goes no further. When such a load
+    // fails, `failed` hears the URL loading's error (timed out, TLS, ...)
+    // before WebKit hears that it failed, which is all WebKit learns.
     using Ticket = std::uint64_t;
     static constexpr const char* kLoadField = "X-Rousa-Load";
-    Ticket expect(NSURLRequest* request);
+    Ticket expect(NSURLRequest* request, std::function<void(NSError*)> failed = {});
     void forget(Ticket ticket);
 
     struct Impl;

@@ -476,7 +476,12 @@ struct WebKitPageEngine::Impl {
         LoopbackProxy* proxy = runtime::proxy();
         if (!proxy) return;
         proxy->forget(expectedRequest);
-        expectedRequest = request ? proxy->expect(request) : 0;
+        // The document's own failure, with the URL loading's error: WebKit
+        // only learns that the proxy failed, not why.
+        expectedRequest = request ? proxy->expect(request, [this, url = Ref<NSURL>(request->URL())](NSError* error) {
+            failLoad(error ? error : NSURLConnection::errorForCode(NSURLErrorCannotConnectToHost, url.get()).get());
+        })
+                                  : 0;
     }
 
     void beginLoad() {

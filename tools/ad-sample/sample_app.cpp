@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "platform/foundation/format.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/frameworks/eventkit.h"
 #include "platform/host/controlled_host.h"
 #include "platform/host/user_actions.h"
 #include "platform/network/curl_transport.h"
@@ -102,6 +104,7 @@ public:
     Ref<SampleDelegate> delegate;
     Ref<UIView> list;
     std::string bannerUnit;
+    adlib::YBXAdSize bannerSize = adlib::kYBXAdSizeSmartBannerPortrait;  // of the next load
     std::string interstitialUnit;
     NativePlace appInstall{"app-install", "2", kNativeTop};
     NativePlace content{"content", "1", kNativeTop + kNativeHeight + 4};
@@ -334,6 +337,12 @@ void registerScreen() {
         .method(loadBannerTapped_,
                 [](id self, id) {
                     auto* c = as<SampleViewController>(self);
+                    if (!adlib::YBXAdSizesEqual(adlib::sel::adSize(c->banner.get()), c->bannerSize)) {
+                        const Point origin = sel::frame(c->banner.get()).origin;
+                        adlib::sel::setAdSize_(c->banner.get(), c->bannerSize);
+                        const Size size = sel::frame(c->banner.get()).size;
+                        sel::setFrame_(c->banner.get(), Rect(origin.x, origin.y, size.width, size.height));
+                    }
                     sel::setAdUnitID_(c->banner.get(), Value(c->bannerUnit));
                     adlib::sel::loadRequest_(c->banner.get(), newRequest().get());
                 })
@@ -531,8 +540,24 @@ std::string tapAd(const std::string& text) {
     if (!hit) return "the ad takes no touch";
     // A view over the ad there (the library's close region) took the touch.
     if (hit.get() != ad.get() && !hit->isDescendantOf(ad.get())) return "";
+    // As a finger's tap reaches a page: touchstart and touchend where the
+    // page listens for them, then (unless it cancelled them) the mouse's
+    // events and the click. The page runs on WebKit without a touch screen,
+    // so the touch events are made by script.
     Value clicked = sel::stringByEvaluatingJavaScriptFromString_(
-        ad.get(), Value("(function () {" + target + " var e = target(); if (!e) return 'no'; e.click(); return 'yes'; })()"));
+        ad.get(), Value("(function () {" + target + " var e = target(); if (!e) return 'no';"
+                        " var x = " + std::to_string(centre.x) + ", y = " + std::to_string(centre.y) + ";"
+                        " function touch(type) { var t = {identifier: 1, target: e, clientX: x, clientY: y, pageX: x, pageY: y,"
+                        " screenX: x, screenY: y}; var ev;"
+                        " try { var real = new Touch(t); ev = new TouchEvent(type, {bubbles: true, cancelable: true,"
+                        " touches: type == 'touchend' ? [] : [real], targetTouches: type == 'touchend' ? [] : [real], changedTouches: [real]}); }"
+                        " catch (x) { ev = new Event(type, {bubbles: true, cancelable: true}); ev.touches = type == 'touchend' ? [] : [t];"
+                        " ev.targetTouches = ev.touches; ev.changedTouches = [t]; }"
+                        " return e.dispatchEvent(ev); }"
+                        " function mouse(type) { return e.dispatchEvent(new MouseEvent(type, {bubbles: true, cancelable: true, view: window,"
+                        " clientX: x, clientY: y, screenX: x, screenY: y, button: 0})); }"
+                        " var go = touch('touchstart'); go = touch('touchend') && go; if (!go) return 'yes';"
+                        " if (!e.isConnected) return 'yes'; mouse('mousedown'); mouse('mouseup'); e.click(); return 'yes'; })()"));
     if (clicked != Value("yes")) return "the ad's " + named + " went before the click";
     return "";
 }
@@ -642,11 +667,19 @@ void registerSampleApp() {
     watched() = transport.get();
     network::setTransport(transport);
     webkit::WebKitPageEngine::install();
+    // The calendar asks the user, whose finger the simulator is.
+    eventkit::setAccessPromptShown(true);
 }
 
 void registerSampleCommands() {
     host::registerCommand("ad-load-banner", [](const Value& a) {
-        requireScreen().bannerUnit = a["unit"].string();
+        SampleViewController& c = requireScreen();
+        c.bannerUnit = a["unit"].string();
+        // "300x250": a banner of that size; none: the smart banner.
+        double width = 0, height = 0;
+        c.bannerSize = std::sscanf(a["size"].stringOr("").c_str(), "%lfx%lf", &width, &height) == 2
+                           ? adlib::YBXAdSizeFromCGSize(Size(width, height))
+                           : adlib::kYBXAdSizeSmartBannerPortrait;
         return Value(tapButton(kLoadBanner));
     });
     host::registerCommand("ad-load-interstitial", [](const Value& a) {

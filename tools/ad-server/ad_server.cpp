@@ -31,11 +31,13 @@ namespace rousa::adserver {
 
 namespace {
 
-// The socket of the connection that carries a request, found by its two
-// ports among the process's descriptors, so that a fault can drop it and a
-// held request can notice that the client left. httplib hands handlers no
-// socket; this is only looked up on those two paths.
-int connectionSocket(const httplib::Request& req) {
+// The sockets of the connections that a server on `localPort` accepted (and,
+// when `remotePort` is given, only the one from that client port), found
+// among the process's descriptors: httplib hands handlers no socket. Looked
+// up only to drop a connection, to notice that a held request's client left
+// and to close the connections that outlive a stopped server.
+std::vector<int> connectionSockets(int localPort, int remotePort = -1) {
+    std::vector<int> found;
     rlimit limit{};
     getrlimit(RLIMIT_NOFILE, &limit);
     int last = static_cast<int>(std::min<rlim_t>(limit.rlim_cur, 65536));
@@ -46,9 +48,17 @@ int connectionSocket(const httplib::Request& req) {
         socklen_t localSize = sizeof local, peerSize = sizeof peer;
         if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localSize) != 0 || local.sin_family != AF_INET) continue;
         if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerSize) != 0) continue;
-        if (ntohs(local.sin_port) == req.local_port && ntohs(peer.sin_port) == req.remote_port) return fd;
+        if (ntohs(local.sin_port) != localPort || (remotePort >= 0 && ntohs(peer.sin_port) != remotePort)) continue;
+        found.push_back(fd);
+        if (remotePort >= 0) break;
     }
-    return -1;
+    return found;
+}
+
+// The socket of the connection that carries a request; -1 when gone.
+int connectionSocket(const httplib::Request& req) {
+    std::vector<int> found = connectionSockets(req.local_port, req.remote_port);
+    return found.empty() ? -1 : found.front();
 }
 
 bool peerHasLeft(int sock) {
@@ -245,7 +255,10 @@ struct AdServer::Impl {
             return httplib::Server::HandlerResponse::Handled;
         case FaultKind::Status:
             res.status = fault->status;
-            res.set_content("ad server fault\n", "text/plain");
+            // HTTP gives these answers no body: on a kept-alive connection
+            // one would be read as the start of the next answer.
+            if (fault->status >= 200 && fault->status != 204 && fault->status != 304)
+                res.set_content("ad server fault\n", "text/plain");
             return httplib::Server::HandlerResponse::Handled;
         case FaultKind::Drop:
             if (int sock = connectionSocket(req); sock >= 0) ::shutdown(sock, SHUT_RDWR);
@@ -515,6 +528,10 @@ void AdServer::stop() {
     // The socket listens from bind on; stop() only reaches a loop that runs.
     while (!impl.http.is_running() && !impl.listenEnded) std::this_thread::yield();
     impl.http.stop();
+    // A kept-alive connection waiting for its next request would hold the
+    // stop for httplib's keep-alive time-out (5 s): its reading side is shut
+    // now, so it ends at once, while an answer on its way still goes out.
+    for (int sock : connectionSockets(impl.port)) ::shutdown(sock, SHUT_RD);
     impl.thread.join();
 }
 

@@ -1,8 +1,9 @@
 // ad-server [--port N] --inventory DIR [--log FILE] [--fault TARGET=FAULT]...
 // Serves on 127.0.0.1 until SIGINT or SIGTERM. TARGET is "unit:AD_UNIT" or
 // "path:/PATH"; FAULT is "delay:SECONDS", "status:CODE", "truncate",
-// "garbage", "drop" or "redirect:HOPS". Exits with 2 on a bad command line or
-// when the port is in use.
+// "garbage", "drop", "redirect:HOPS", "huge:MB" or "huge-chunked:MB". Exits
+// with 2 on a bad command line or when the port is in use; --help prints the
+// usage and exits with 0.
 #include <signal.h>
 
 #include <cstdio>
@@ -15,12 +16,17 @@
 
 namespace {
 
+constexpr const char* kUsage =
+    "usage: ad-server [--port N] --inventory DIR [--log FILE] [--fault TARGET=FAULT]...\n"
+    "  Serves the inventory's ads on 127.0.0.1 (port 47800 unless --port says; 0 picks a free one)\n"
+    "  until SIGINT or SIGTERM. --log FILE writes every request as a line of JSON.\n"
+    "  TARGET: unit:AD_UNIT or path:/PATH\n"
+    "  FAULT: delay:SECONDS (hold the answer), status:CODE (that status, no ad), truncate (half the\n"
+    "         body), garbage (a body of noise), drop (close without a byte), redirect:HOPS,\n"
+    "         huge:MB or huge-chunked:MB (a body of that size, its length announced or not)\n";
+
 int usage(const char* problem) {
-    std::fprintf(stderr,
-                 "ad-server: %s\nusage: ad-server [--port N] --inventory DIR [--log FILE] [--fault TARGET=FAULT]...\n"
-                 "  TARGET: unit:AD_UNIT or path:/PATH\n"
-                 "  FAULT: delay:SECONDS, status:CODE, truncate, garbage, drop, redirect:HOPS\n",
-                 problem);
+    std::fprintf(stderr, "ad-server: %s\n%s", problem, kUsage);
     return 2;
 }
 
@@ -33,6 +39,10 @@ int main(int argc, char** argv) {
     std::vector<std::pair<std::string, Fault>> faults;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
         if (i + 1 >= argc) return usage(("missing value after " + arg).c_str());
         std::string value = argv[++i];
         if (arg == "--port") {

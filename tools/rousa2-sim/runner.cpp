@@ -39,6 +39,7 @@ struct Failure {
     std::string message;
 };
 
+
 // What the device showed, played and kept after the last step: the runner
 // prints what changed.
 struct Snapshot {
@@ -377,6 +378,8 @@ private:
             case Op::LongPressRow:
             case Op::AddAlarm:
             case Op::EditAlarm:
+            case Op::TurnAlarm:
+            case Op::ChangeOpenAlarm:
             case Op::Set: performInApp(step); return;
             default: performWithAds(step); return;
         }
@@ -449,7 +452,9 @@ private:
                 return;
             }
             case Op::AdServerClear: server_->clearFaults(); return;
-            case Op::LoadBanner: act(step, "ad-load-banner", Value(Value::Dictionary{{"unit", Value(step.text)}})); return;
+            case Op::LoadBanner:
+                act(step, "ad-load-banner", Value(Value::Dictionary{{"unit", Value(step.text)}, {"size", Value(step.value)}}));
+                return;
             case Op::LoadInterstitial: act(step, "ad-load-interstitial", Value(Value::Dictionary{{"unit", Value(step.text)}})); return;
             case Op::ShowInterstitial: act(step, "ad-show-interstitial", Value()); return;
             case Op::ShowSecondBanner: act(step, "ad-show-banner-2", Value(Value::Dictionary{{"unit", Value(step.text)}})); return;
@@ -479,7 +484,7 @@ private:
             case Op::ExpectCallbacks: {
                 std::vector<std::string> came;
                 const Value::Array& all = state["callbacks"].array();
-                for (size_t i = callbacksChecked_; i < all.size(); ++i) came.push_back(all[i]["name"].string());
+                for (const Callback& c : callbacksInOrder(all, callbacksChecked_)) came.push_back(c.name);
                 callbacksChecked_ = all.size();
                 if (came != step.texts) fail(step, "expected the callbacks " + quoteAll(step.texts) + ", came " + quoteAll(came));
                 return;
@@ -553,8 +558,8 @@ private:
             settleApp(step);
             Value state = appState(step);
             const Value::Array& callbacks = state["callbacks"].array();
-            for (size_t i = app_.callbacks; i < callbacks.size(); ++i)
-                out_ << pad << "callback at " << clockText(secondsOfDay(callbacks[i]["time"].date())) << ": " << callbacks[i]["name"].string() << "\n";
+            for (const Callback& c : callbacksInOrder(callbacks, app_.callbacks))
+                out_ << pad << "callback at " << clockText(secondsOfDay(c.time)) << ": " << c.name << "\n";
             app_.callbacks = callbacks.size();
             const bool adShown = state["ad"].isString();
             const std::string ad = state["ad"].stringOr("") + (adShown ? "\" (" + state["adSize"].string() + ")" : "");
@@ -721,6 +726,12 @@ private:
             case Op::AddAlarm: addAlarm(step); return;
             case Op::EditAlarm: editAlarm(step); return;
             case Op::LongPressRow: longPressRow(step); return;
+            case Op::TurnAlarm: setSwitch(step, step.text, step.value == "on"); return;
+            case Op::ChangeOpenAlarm:
+                if (!showing(step, "Edit Alarm") && !showing(step, "Add Alarm")) fail(step, "no alarm's screen is open");
+                changeTweakSettings(step);
+                act(step, "tap", Value("Done"));
+                return;
             case Op::Set: setPreference(step); return;
             default: return;
         }
@@ -737,14 +748,20 @@ private:
         act(step, "tap", Value("Done"));
     }
 
-    // The tweak's rows of the add or edit screen: its own settings on or off,
-    // then each change.
+    static bool isClocksOwn(const std::string& setting) { return setting == "time" || setting == "label" || setting == "sound"; }
+
+    // The add or edit screen's rows: the Clock's own as asked; the tweak's
+    // switch on (or as asked) when any of its rows changes, then each change.
     void changeTweakSettings(const Step& step) {
-        bool ownSettings = true;
+        std::optional<bool> tweak;
         for (const auto& [setting, value] : step.changes)
-            if (setting == "enabled") ownSettings = value == "on";
-        setSwitch(step, "Rousa 2", ownSettings);
-        for (const auto& [setting, value] : step.changes) change(step, setting, value);
+            if (setting == "tweak") tweak = value == "on";
+            else if (!isClocksOwn(setting) && !tweak) tweak = true;
+        for (const auto& [setting, value] : step.changes)
+            if (isClocksOwn(setting)) change(step, setting, value);
+        if (tweak) setSwitch(step, "Rousa 2", *tweak);
+        for (const auto& [setting, value] : step.changes)
+            if (!isClocksOwn(setting)) change(step, setting, value);
     }
 
     // Opens the alarm (a tap on its row, or in edit mode), makes each change on
@@ -783,7 +800,17 @@ private:
     }
 
     void change(const Step& step, const std::string& setting, const std::string& value) {
-        if (setting == "enabled") return;
+        if (setting == "tweak") return;
+        if (setting == "time") return act(step, "spin", Value(Value::Dictionary{{"seconds", Value(std::stod(value))}}));
+        if (setting == "label") {
+            tapText(step, "Label");
+            act(step, "type", Value(Value::Dictionary{{"text", Value(value)}, {"replace", Value(true)}}));
+            return act(step, "tap", Value("Back"));
+        }
+        if (setting == "sound") {
+            tapText(step, "Sound");
+            return act(step, "tap", Value(value));
+        }
         if (setting == "snooze") return chooseLength(step, "Snooze duration", {"5", "10", "15"}, value);
         if (setting == "fade") return chooseLength(step, "Fade-in duration", {"1", "2", "5"}, value);
         if (setting == "stop") return chooseLength(step, "Stop after", {"5", "10", "15"}, value);
@@ -870,6 +897,22 @@ private:
 };
 
 }  // namespace
+
+std::vector<Callback> callbacksInOrder(const Value::Array& all, size_t from) {
+    auto source = [](const std::string& name) {
+        if (name.ends_with(" (banner 2)")) return 1;
+        if (name.rfind("adView", 0) == 0) return 0;
+        if (name.rfind("interstitial", 0) == 0) return 2;
+        return 3;
+    };
+    std::vector<Callback> out;
+    for (size_t i = from; i < all.size(); ++i) out.push_back({all[i]["time"].date(), all[i]["name"].string()});
+    std::stable_sort(out.begin(), out.end(), [&](const Callback& a, const Callback& b) {
+        if (a.time != b.time) return a.time < b.time;
+        return source(a.name) < source(b.name);
+    });
+    return out;
+}
 
 int runScenario(const Scenario& scenario, const RunOptions& options, std::ostream& out) { return Runner(scenario, options, out).run(); }
 

@@ -7,10 +7,16 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
+
+#include "platform/runtime/value.h"
 
 #include "tools/rousa2-sim/scenario.h"
 
 namespace rousa::sim {
+
+using platform::Date;
+using platform::Value;
 
 struct RunOptions {
     std::string fileName;     // for messages
@@ -21,6 +27,17 @@ struct RunOptions {
     unsigned long long seed = 1;
     bool echoLogs = false;
 };
+
+// The app's callbacks (each {"time", "name"}) from `from` on, in an order
+// every run repeats: by the device's time, then by the ad that heard them
+// (the first banner, the second, the interstitial, native ads), each ad's
+// in the order they came. Loads that end in one second of the device end in
+// any real order.
+struct Callback {
+    Date time;
+    std::string name;
+};
+std::vector<Callback> callbacksInOrder(const Value::Array& all, size_t from);
 
 // 0 when every step ran and every expectation held; 1 otherwise, with the
 // failure ("file:line: ...") and what was seen written to `out`.

@@ -150,13 +150,15 @@ const std::set<std::string> kHosts = {"springboard", "clock", "settings", "app"}
 // The edit screen's settings a scenario can change, with the values they take.
 const std::map<std::string, std::set<std::string>> kEditChanges = {
     {"snooze", {"seconds", "minutes", "hours"}}, {"fade", {"seconds", "minutes"}},      {"stop", {"seconds", "minutes"}},
-    {"question", {"off", "easy", "normal", "hard", "lifeless"}}, {"volume", {}},     {"enabled", {"on", "off"}},
+    {"question", {"off", "easy", "normal", "hard", "lifeless"}}, {"volume", {}},     {"tweak", {"on", "off"}},
     {"vibrate-ring", {"on", "off"}},              {"vibrate-silent", {"on", "off"}},  {"then", {"stop", "snooze"}},
+    {"time", {}}, {"label", {}}, {"sound", {}},
 };
 
 void parseEditChange(const std::string& text, Step& step) {
     Words w(text);
     std::string setting = w.word();
+    if (setting == "enabled") setting = "tweak";  // the earlier word, which read like "the alarm is on"
     auto it = kEditChanges.find(setting);
     if (it == kEditChanges.end()) throw LineError{"unknown setting \"" + setting + "\" of an alarm"};
     if (setting == "snooze" || setting == "fade" || setting == "stop") {
@@ -168,6 +170,20 @@ void parseEditChange(const std::string& text, Step& step) {
         char buf[64];
         std::snprintf(buf, sizeof buf, "%g %s", amount, unit.c_str());
         step.changes.emplace_back(setting, buf);
+        return;
+    }
+    if (setting == "time") {
+        std::string t = w.word();
+        while (w.acceptChar(':')) t += ":" + w.word();
+        w.end();
+        step.changes.emplace_back(setting, std::to_string(timeOfDay(t)));
+        return;
+    }
+    if (setting == "label" || setting == "sound") {
+        std::string value = w.quoted();
+        w.end();
+        if (setting == "label" && value.empty()) throw LineError{"label \"<text>\" names the alarm"};
+        step.changes.emplace_back(setting, value);
         return;
     }
     if (setting == "volume") {
@@ -184,10 +200,19 @@ void parseEditChange(const std::string& text, Step& step) {
 
 // "<change>; <change>..." after an alarm's title and its ":".
 void parseEditChanges(Words& w, Step& step) {
-    std::stringstream parts(w.rest());
+    // Split at each ";" outside quotes: a label may hold one.
+    const std::string rest = w.rest();
     std::string part;
-    while (std::getline(parts, part, ';'))
+    bool quoted = false;
+    for (char c : rest + ";") {
+        if (c == '"') quoted = !quoted;
+        if (c != ';' || quoted) {
+            part += c;
+            continue;
+        }
         if (!trim(part).empty()) parseEditChange(trim(part), step);
+        part.clear();
+    }
     if (step.changes.empty()) throw LineError{"no change given"};
 }
 
@@ -245,7 +270,8 @@ Step parseAdServer(Words& w, Step step) {
         return step;
     }
     step.op = Op::AdServer;
-    if (!w.done()) step.text = w.quoted();
+    // A folder: quoted, or the rest of the line as it is.
+    if (!w.done()) step.text = w.atChar('"') ? w.quoted() : w.rest();
     w.end();
     return step;
 }
@@ -281,6 +307,8 @@ std::optional<Step> parseAppStep(Words& w, const std::string& verb, Step step) {
         if (what != "banner" && what != "interstitial") throw LineError{"load banner, load interstitial or load native ads"};
         step.op = what == "banner" ? Op::LoadBanner : Op::LoadInterstitial;
         step.text = w.quoted();
+        // A banner of that size in points in place of the screen-wide smart banner.
+        if (what == "banner" && !w.done()) step.value = sizeWord(w, "load banner \"<ad unit>\" [<w>x<h>]");
     } else if (verb == "show" && w.accept("banner")) {
         w.expect("2");
         step.op = Op::ShowSecondBanner;
@@ -310,10 +338,9 @@ std::optional<Step> parseAppStep(Words& w, const std::string& verb, Step step) {
         std::string what = w.word();
         if (what == "callbacks" && !no) {
             step.op = Op::ExpectCallbacks;
-            if (!w.accept("none")) {
+            // Nothing, or "none": no callback since the last such expectation.
+            if (!w.accept("none"))
                 while (!w.done()) step.texts.push_back(w.quoted());
-                if (step.texts.empty()) throw LineError{"expect callbacks \"<callback>\"... or none"};
-            }
         } else if (what == "request") {
             step.op = no ? Op::ExpectNoRequest : Op::ExpectRequest;
             step.text = w.quoted();
@@ -405,6 +432,16 @@ Step parseStep(Words& w, Step step) {
         step.number = w.number(1, 10000, "rows count from 1 to 10000");
         if (step.number != std::floor(step.number)) throw LineError{"rows count from 1 to 10000"};
         if (w.accept("to")) step.text = w.quoted();
+        defaultHost("clock");
+    } else if (verb == "change") {
+        step.op = Op::ChangeOpenAlarm;
+        parseEditChanges(w, step);
+        defaultHost("clock");
+    } else if (verb == "turn") {
+        step.op = Op::TurnAlarm;
+        step.text = w.quoted();
+        step.value = w.word();
+        if (step.value != "on" && step.value != "off") throw LineError{"turn \"<title>\" on or off"};
         defaultHost("clock");
     } else if (verb == "activator") {
         step.op = Op::Activator;

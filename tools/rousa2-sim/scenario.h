@@ -28,7 +28,9 @@ to <value> (the slider beside the text, or below it where the text heads a
 row of its own, as in the clone window); activator
 stop-alarm|snooze-alarm|turnon-alarms|turnoff-alarms; alert "<title>";
 add alarm HH:MM "<title>" [: <change>; <change>...]; edit "<title>":
-<change>; <change>...; set <preference key> <value>; expect window "<text>"
+<change>; <change>...; change <change>; <change>... (on the add or edit
+screen that is open, then Done); turn "<title>" on|off (the alarm's switch
+in the Clock app's list); set <preference key> <value>; expect window "<text>"
 [with question|with buttons]; expect no window "<text>"; expect not
 tappable "<text>"; expect volume <v>; expect alarm "<title>" at
 HH:MM[:SS]; expect no alarm "<title>"; expect record "<title>" <field>
@@ -36,10 +38,11 @@ HH:MM[:SS]; expect no alarm "<title>"; expect record "<title>" <field>
 <n>].
 
 The publisher app and the ad server ("app" is the sample publisher app):
-  ad server [<inventory folder, from the scenario's folder>]   before the app's first step
+  ad server [<inventory folder, from the scenario's folder, quoted or not>]   before the app's first step
   ad server fault unit:<ad unit>|path:/<path> delay:<s>|status:<code>|truncate|garbage|drop|redirect:<hops>|huge:<MB>|huge-chunked:<MB>
   ad server clear faults
-  in app: load banner "<ad unit>"; load interstitial "<ad unit>"; show interstitial;
+  in app: load banner "<ad unit>" [<w>x<h>] (the smart banner, or a banner of that size);
+          load interstitial "<ad unit>"; show interstitial;
           show banner 2 "<ad unit>" (a second, standard banner at the bottom, loaded for the unit;
           its callbacks end in " (banner 2)"; the first banner's ad stays the ad in front);
           load native ads [app-install "<ad unit>"] [content "<ad unit>"] (one load each, in turn);
@@ -48,7 +51,7 @@ The publisher app and the ad server ("app" is the sample publisher app):
           over the ad there takes the touch instead);
           tap "<text>"; rotate landscape|portrait; background; foreground; offline; online;
           expect callbacks "<callback>"... (those since the last such expectation, in order;
-          none for nothing); expect request "<path>" [times <n>] [with <key>,<key>...];
+          nothing or none for none); expect request "<path>" [times <n>] [with <key>,<key>...];
           expect no request "<path>"; expect opened browser|store|mail|message|calendar|url
           "<start>"; expect ad "<text>"; expect no ad; expect banner <w>x<h> (the banner view);
           expect ad size <w>x<h> (the ad in front); expect native app-install|content "<text>"...
@@ -57,10 +60,31 @@ The publisher app and the ad server ("app" is the sample publisher app):
 The switcher lists hosts, most recent first. Numbers are finite and in
 their range; a scenario plays for ten years at most.
 
-An alarm's changes: snooze <n> seconds|minutes|hours; fade <n>
-seconds|minutes; stop after <n> seconds|minutes; then stop|snooze; question
-off|easy|normal|hard|lifeless; volume <0-1>; enabled on|off (its own
-settings); vibrate-ring on|off; vibrate-silent on|off.
+An alarm's changes, on its add or edit screen in the Clock app:
+  the Clock's own: time HH:MM; label "<text>"; sound "<name>" (Radar, Apex,
+    Beacon, Bulletin, Chimes, Circuit, Constellation, Signal);
+  the tweak's rows: tweak on|off (the "Rousa 2" switch: on, the rows below
+    are this alarm's own and the tweak rings it; off, the alarm rings as the
+    system's, whatever they say; record field "enabled"; "enabled on|off"
+    is the same); snooze <n> seconds|minutes|hours (the snooze length);
+    fade <n> seconds|minutes (the volume rises over it); stop after <n>
+    seconds|minutes (0: rings until answered); then stop|snooze (what
+    happens after that); question off|easy|normal|hard|lifeless (a sum to
+    answer before it can be dismissed); volume <0-1> (its own volume);
+    vibrate-ring on|off; vibrate-silent on|off (with the ringer muted).
+Turning an alarm off (turn "<title>" off) leaves its settings as they are.
+In the Clock app's Edit mode, tap "select" selects every alarm for a mass
+edit, a tap on a row takes it out of the selection or back in ("selected"
+shows before a selected row), tap "edit" opens the first selected alarm,
+whose changes on its screen (change <change>...) go to every selected one,
+tap "remove" removes them.
+
+The record fields of "expect record" and their values: enabled 1|0 (the
+tweak's settings apply), volume 0-1, snoozeTime and fadeinTime and
+dismissInterval numbers counted in snoozeMeasure, fadeinMeasure and
+dismissMeasure (1 seconds, 2 minutes, 3 hours), dismissAction 1 stop 2
+snooze, vibrateRing and vibrateSilent 1|0, calcEnabled 1|0 (the question),
+calcDifficult 0 easy, 1 normal, 2 hard, 3 lifeless.
 )language";
 
 enum class Op {
@@ -69,7 +93,7 @@ enum class Op {
     ExpectSilent, ExpectAppEnded,
     AdServer, AdServerFault, AdServerClear, LoadBanner, LoadInterstitial, ShowInterstitial, TapAd, Rotate, Background, Foreground,
     Network, ExpectCallbacks, ExpectRequest, ExpectNoRequest, ExpectOpened, ExpectAd, ExpectNoAd, ExpectBanner, ExpectAdSize,
-    LoadNative, ExpectNative, ShowSecondBanner, Slide, Snapshot,
+    LoadNative, ExpectNative, ShowSecondBanner, Slide, Snapshot, TurnAlarm, ChangeOpenAlarm,
 };
 
 struct Step {

@@ -14,6 +14,15 @@
 // setRootViewController:, cancel, image and the class method request (of
 // YBXRequest) complete them. Every callback comes on the main thread; every
 // delegate operation is optional unless said otherwise.
+//
+// The library's classes are for the main thread only: make, load, present
+// and release every one of them there (a sanitized build stops the process
+// when a request is made on another thread).
+//
+// Before registerClasses() a program starts its process as an app of the
+// platform: platform::host::startApp() (platform/host/app_start.h) boots it,
+// gives it a sandbox and installs the network and the page engine; without
+// that every load fails. examples/publisher_app.cpp is a whole app.
 #pragma once
 
 #include <cstdint>
@@ -168,8 +177,13 @@ inline constexpr Sel<Ref<Object>(id, Value, id, Value)> initWithAdUnitID_rootVie
 inline constexpr Sel<void(id, id, id)> adLoader_didFailToReceiveAdWithError_{"adLoader:didFailToReceiveAdWithError:"};
 inline constexpr Sel<void(id, id, id)> adLoader_didReceiveNativeAppInstallAd_{"adLoader:didReceiveNativeAppInstallAd:"};
 inline constexpr Sel<void(id, id, id)> adLoader_didReceiveNativeContentAd_{"adLoader:didReceiveNativeContentAd:"};
-// The assets; reading the required ones (headline and call to action and icon,
-// or headline and body) marks them shown, which a click and an impression need.
+// The assets. Reading an asset's getter marks it shown. A click
+// (performClickOnAsset:) and an impression (recordImpression) need every
+// required asset shown first, else they only write a log line and do nothing:
+//   app-install ad: headline, callToAction and icon;
+//   content ad:     headline and body;
+//   both, when the ad has an attribution icon (attributionIconURL, as
+//   hasAttributionInformation says): attributionIcon too.
 inline constexpr Sel<Value(id)> headline{"headline"};
 inline constexpr Sel<Value(id)> body{"body"};
 inline constexpr Sel<Value(id)> callToAction{"callToAction"};

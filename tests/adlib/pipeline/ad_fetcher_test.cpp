@@ -432,6 +432,45 @@ TEST_F(AdFetcherLoads, AMediationResponseIsServedFromTheMemoryCache) {
     EXPECT_EQ(again->adHTML_, Value("<p>two</p>"));
 }
 
+// The publisher's error says "network" or "server" only; the log line says
+// which address failed and why.
+TEST_F(AdFetcherLoads, AFailedLoadIsLoggedWithItsURLAndCause) {
+    struct Case {
+        const char* name;
+        Script script;
+        std::string cause;
+    } cases[] = {
+        {"refused", Script::failure(NSURLErrorCannotConnectToHost),
+         "connection refused (NSURLErrorDomain -1004: Could not connect to the server.)"},
+        {"timed out", Script::failure(NSURLErrorTimedOut), "timed out (NSURLErrorDomain -1001: The request timed out.)"},
+        {"TLS", Script::failure(NSURLErrorServerCertificateUntrusted),
+         "TLS failed (NSURLErrorDomain -1202: The certificate for this server is invalid.)"},
+        {"HTTP status", page("<p>oops</p>", {}, 503), "HTTP status 503"},
+        {"rejected parameters", page("bad", {}, 400), "HTTP status 400"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        log::clear();
+        delegate->calls.clear();
+        transport->answer(kAdURL, c.script);
+        start(urlAd().get());
+        RunLoop::main().advance(1);
+        ASSERT_EQ(delegate->calls.size(), 1u);
+        EXPECT_TRUE(log::contains(std::string("<Orvane> The ad at ") + kAdURL + " could not be loaded: " + c.cause + "."))
+            << ::testing::PrintToString(log::lines());
+    }
+}
+
+TEST_F(AdFetcherLoads, ARefusedConnectionFailsAtOnce) {
+    transport->answer(kAdURL, Script::failure(NSURLErrorCannotConnectToHost));
+    const Date before = clock::now();
+    start(urlAd().get());
+    RunLoop::main().runDue();  // the clock stands still
+    EXPECT_EQ(delegate->calls, std::vector<std::string>{"fail 2"});
+    EXPECT_TRUE(log::contains(std::string("<Orvane> The ad at ") + kAdURL + " could not be loaded: connection refused"));
+    EXPECT_EQ(clock::now(), before);
+}
+
 TEST_F(AdFetcherLoads, AConnectionThatCannotStartFailsOnce) {
     ClassBuilder<NSObject>("TestNoAdConnectionFactory", "NSObject")
         .method(sel::connectionWithRequest_delegate_startImmediately_, [](id, NSURLRequest*, id, bool) { return Ref<Object>(); });
@@ -446,6 +485,23 @@ TEST_F(AdFetcherLoads, AConnectionThatCannotStartFailsOnce) {
     EXPECT_EQ(e->localizedDescription(), "Failed to start ad connection.");
     RunLoop::main().advance(1);
     EXPECT_EQ(delegate->calls, std::vector<std::string>{"fail 2"});
+}
+
+// Without a transport of the app's own, nothing reaches a network: the log says so.
+TEST(AdFetcherWithoutTransport, SaysNoTransportIsInstalled) {
+    AdLibEnvironment env;
+    registerTestClasses();
+    Ref<FetcherDelegate> delegate = as<FetcherDelegate>(newObject("TestAdFetcherDelegate"));
+    Ref<YBXAd> ad = as<YBXAd>(newObject("YBXAd"));
+    ad->adURL_ = NSURL::URLWithString(kAdURL);
+    delegate->fetcher = newObject("YBXAdFetcher");
+    sel::fetchRemainingContentForAd_headers_delegate_request_error_(delegate->fetcher.get(), ad.get(), Value(), delegate.get(),
+                                                                    newObject("TestAdRequest").get(), nullptr);
+    RunLoop::main().runDue();
+    EXPECT_EQ(delegate->calls, std::vector<std::string>{"fail 2"});
+    EXPECT_TRUE(log::contains(std::string("<Orvane> The ad at ") + kAdURL +
+                              " could not be loaded: no network transport is installed (NSURLErrorDomain -1004: "))
+        << ::testing::PrintToString(log::lines());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/foundation/format.h"
+#include "platform/foundation/log.h"
 #include "tests/adlib/pipeline/sdk_core_test_support.h"
 
 namespace adlib {
@@ -233,6 +234,10 @@ TEST_F(SDKCoreWebViewTest, ThePagesOwnLoadFailingFailsThePage) {
     load();
     EXPECT_EQ(page->state(), YBXSDKCoreWebViewStateFailed);
     EXPECT_EQ(observer->states, std::vector<long long>{YBXSDKCoreWebViewStateFailed});
+    // The ad loads waiting for it fail with a bare network error; the log says where and why.
+    EXPECT_TRUE(log::contains("<Orvane> The ad server's page " + YBXSDKCorePageURL() +
+                              " could not be loaded: connection refused (NSURLErrorDomain -1004: Could not connect to the server.)."))
+        << ::testing::PrintToString(log::lines());
 }
 
 TEST_F(SDKCoreWebViewTest, NavigationIsLimitedToThePageAndItsMessagesOnceLoaded) {

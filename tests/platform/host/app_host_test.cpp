@@ -17,16 +17,20 @@
 namespace platform {
 namespace {
 
-host::BootOptions appOptions() {
+host::BootOptions appOptions(std::string bundleIdentifier = host::kPublisherApp) {
     host::BootOptions options;
-    options.bundleIdentifier = host::kPublisherApp;
+    options.bundleIdentifier = std::move(bundleIdentifier);
     return options;
 }
 
-TEST(AppHost, TheSandboxAndInfoPlistResolveUnderTheDeviceRoot) {
-    testing::TestEnvironment env(appOptions());
+// The sample app and any publisher's own app alike.
+class AppHost : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(AppHost, TheSandboxInfoPlistAndAppFrameworksResolveUnderTheDeviceRoot) {
+    const std::string identifier = GetParam();
+    testing::TestEnvironment env(appOptions(identifier));
     std::string home = NSHomeDirectory();
-    EXPECT_EQ(home, "/var/mobile/Containers/Data/Application/net.quillory.AdSample");
+    EXPECT_EQ(home, "/var/mobile/Containers/Data/Application/" + identifier);
     std::string documents = NSSearchPathForDirectoriesInDomains(NSDocumentDirectory, NSUserDomainMask, true).array().at(0).string();
     std::string caches = NSSearchPathForDirectoriesInDomains(NSCachesDirectory, NSUserDomainMask, true).array().at(0).string();
     EXPECT_EQ(documents, home + "/Documents");
@@ -35,17 +39,21 @@ TEST(AppHost, TheSandboxAndInfoPlistResolveUnderTheDeviceRoot) {
         EXPECT_TRUE(fs::isDirectory(folder)) << folder;
         EXPECT_EQ(fs::resolve(folder), env.root() + folder);
     }
-    EXPECT_EQ(NSUserDefaults::standardDomainPath(), home + "/Library/Preferences/net.quillory.AdSample.plist");
+    EXPECT_EQ(NSUserDefaults::standardDomainPath(), home + "/Library/Preferences/" + identifier + ".plist");
     NSUserDefaults::standardUserDefaults()->setBool(true, "launched");
     EXPECT_TRUE(fs::exists(NSUserDefaults::standardDomainPath()));
     NSBundle* bundle = NSBundle::mainBundle();
-    EXPECT_EQ(bundle->bundleIdentifier(), Value("net.quillory.AdSample"));
+    EXPECT_EQ(bundle->bundleIdentifier(), Value(identifier));
     EXPECT_EQ(bundle->objectForInfoDictionaryKey("CFBundleVersion"), Value("1.0"));
     EXPECT_EQ(bundle->objectForInfoDictionaryKey("DTSDKName"), Value("iphoneos9.3"));
     EXPECT_EQ(bundle->objectForInfoDictionaryKey("DTPlatformName"), Value("iphoneos"));
+    for (const char* appClass : {"ASIdentifierManager", "CTTelephonyNetworkInfo", "SKStoreProductViewController", "EKEventStore"})
+        EXPECT_TRUE(objc_getClass(appClass)) << appClass;
 }
 
-TEST(AppHost, TheSystemHostsKeepTheMobileHome) {
+INSTANTIATE_TEST_SUITE_P(Identifiers, AppHost, ::testing::Values("net.quillory.AdSample", "com.example.PublisherApp"));
+
+TEST(SystemHost, KeepsTheMobileHome) {
     testing::TestEnvironment env;
     EXPECT_EQ(NSHomeDirectory(), "/var/mobile");
 }

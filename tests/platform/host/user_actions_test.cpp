@@ -631,7 +631,9 @@ TEST_F(UserActions, TouchPhasesOutOfTurnAreRefused) {
     ASSERT_EQ(run("touch", Value{{"phase", Value("down")}, {"text", Value("Hold")}}), Value(""));
     EXPECT_EQ(run("touch", Value{{"phase", Value("down")}, {"text", Value("Hold")}}), Value("a finger is already down"));
     EXPECT_EQ(run("touch", Value{{"phase", Value("wiggle")}}), Value("no touch phase wiggle"));
-    EXPECT_EQ(run("touch", Value{{"phase", Value("move")}, {"text", Value("Nowhere")}}), Value("nothing on the screen shows \"Nowhere\""));
+    // A finger held over a menu that lacks the item hears what it could slide onto.
+    EXPECT_EQ(run("touch", Value{{"phase", Value("move")}, {"text", Value("Nowhere")}}),
+              Value("nothing on the screen shows \"Nowhere\"; it shows \"Hold\""));
     EXPECT_EQ(run("touch", Value{{"phase", Value("up")}}), Value(""));
     EXPECT_EQ(recorded(), (Lines{"Recorder pressed: 1"}));
 }

@@ -86,6 +86,26 @@ INSTANTIATE_TEST_SUITE_P(
                  "window.r", "1"}),
     [](const ::testing::TestParamInfo<PageCase>& info) { return std::string(info.param.name); });
 
+// The page's own load fails once, with the error of the URL loading, so the
+// app can say why (WebKit itself only sees that the proxy failed).
+TEST_F(WebKitWebView, APageWhoseLoadFailsFailsOnceWithTheLoadsError) {
+    const std::pair<const char*, long long> cases[] = {
+        {"refused", NSURLErrorCannotConnectToHost}, {"timed out", NSURLErrorTimedOut}, {"TLS", NSURLErrorServerCertificateUntrusted}};
+    for (const auto& [name, code] : cases) {
+        SCOPED_TRACE(name);
+        recorder->failures = 0;
+        takeCalls();
+        transport->answer(kPage, ScriptedTransport::Script::failure(code));
+        loadURL(kPage);
+        ASSERT_TRUE(waitFor([&] { return recorder->failures > 0; })) << dump();
+        RunLoop::main().runUntil([] { return false; }, 0.3);  // whatever WebKit reports later
+        const std::vector<std::string> calls = takeCalls();
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "fail " + std::to_string(code)), 1) << dump();
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "finish"), 0) << dump();
+        EXPECT_EQ(recorder->failures, 1);
+    }
+}
+
 TEST_F(WebKitWebView, AFrameAndAScriptLoadWithThePageAsRefererAndTheAgent) {
     serve("http://ads.test/frame.html", "<body>inner</body>");
     serve("http://ads.test/creative.js", "document.title = 'external';", "application/javascript");

@@ -273,6 +273,70 @@ TEST_F(AdServerFixture, StatusFaultsAnswerWithoutAnAd) {
     EXPECT_EQ(fetch(url("/ping/imp")).status, 200);
 }
 
+// A connection of its own to the server, for what libcurl would hide: the
+// bytes of answers on one kept-alive connection.
+struct RawConnection {
+    int sock = socket(AF_INET, SOCK_STREAM, 0);
+    explicit RawConnection(int port) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        timeval bound{10, 0};
+        setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound);
+        if (connect(sock, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) close(std::exchange(sock, -1));
+    }
+    ~RawConnection() {
+        if (sock >= 0) close(sock);
+    }
+    bool get(const std::string& path) {
+        const std::string request = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+        return send(sock, request.data(), request.size(), 0) == static_cast<ssize_t>(request.size());
+    }
+    // What arrives until `text` has come (or the connection ends or is silent for 10 s).
+    std::string readUntil(const std::string& text) {
+        std::string got;
+        char buffer[4096];
+        while (got.find(text) == std::string::npos) {
+            const ssize_t n = recv(sock, buffer, sizeof buffer, 0);
+            if (n <= 0) break;
+            got.append(buffer, static_cast<size_t>(n));
+        }
+        return got;
+    }
+};
+
+// A body after a 204 or a 304 would be read on a kept-alive connection as the
+// start of the next answer.
+TEST_F(AdServerFixture, StatusFaultsWithoutABodyInHTTPSendNone) {
+    for (int status : {204, 304}) {
+        SCOPED_TRACE(status);
+        server.setPathFault("/ping/imp", Fault::withStatus(status));
+        RawConnection connection(server.port());
+        ASSERT_TRUE(connection.get("/ping/imp"));
+        std::string bytes = connection.readUntil("\r\n\r\n");
+        ASSERT_TRUE(connection.get("/ping/click"));
+        bytes += connection.readUntil("HTTP/1.1 200");
+        const size_t firstEnd = bytes.find("\r\n\r\n");
+        ASSERT_EQ(bytes.rfind("HTTP/1.1 " + std::to_string(status), 0), 0u) << bytes;
+        ASSERT_NE(firstEnd, std::string::npos) << bytes;
+        EXPECT_EQ(bytes.substr(firstEnd + 4, 12), "HTTP/1.1 200") << bytes;
+    }
+    server.setPathFault("/ping/imp", Fault::withStatus(404));
+    EXPECT_EQ(fetch(url("/ping/imp")).body, "ad server fault\n");  // other statuses keep theirs
+}
+
+// httplib waits 5 s for a kept-alive connection's next request.
+TEST_F(AdServerFixture, StopClosesAnIdleKeptAliveConnectionAtOnce) {
+    RawConnection connection(server.port());
+    ASSERT_TRUE(connection.get("/ping/imp"));
+    ASSERT_NE(connection.readUntil("\r\n\r\n").find("HTTP/1.1 200"), std::string::npos);
+    const auto start = std::chrono::steady_clock::now();
+    server.stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 4s);
+    EXPECT_EQ(connection.readUntil("never"), "");  // closed
+}
+
 TEST_F(AdServerFixture, BodyFaultsSpoilTheAnswer) {
     std::string clean = ad("html-banner").body;
     ASSERT_FALSE(clean.empty());
@@ -519,6 +583,16 @@ TEST(AdServerProgram, RejectsBadCommandLines) {
         EXPECT_EQ(program.line().rfind("ad-server: ", 0), 0u);
         EXPECT_EQ(program.wait(), 2);
     }
+}
+
+TEST(AdServerProgram, HelpPrintsTheUsageWithEveryFault) {
+    Program program({"--help"});
+    std::string text;
+    for (std::string line = program.line(); !line.empty(); line = program.line()) text += line;
+    EXPECT_EQ(program.wait(), 0);
+    EXPECT_EQ(text.rfind("usage: ad-server ", 0), 0u) << text;
+    for (const char* fault : {"delay:", "status:", "truncate", "garbage", "drop", "redirect:", "huge:MB", "huge-chunked:MB"})
+        EXPECT_NE(text.find(fault), std::string::npos) << fault;
 }
 
 TEST_F(AdServerFixture, TheProgramOnATakenPortSaysSoAndExitsWith2) {

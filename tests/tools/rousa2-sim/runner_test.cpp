@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/rousa2-sim/runner.h"
+
 namespace {
 
 struct Outcome {
@@ -72,6 +74,40 @@ TEST(Simulator, AnAdThatNestsDeepIsReadAndTappedByItsText) {
     Outcome run = simulate(scenario("deep-ad.scenario"));
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("ad shows \"Tapped\" (320x50)"), std::string::npos) << run.output;
+}
+
+TEST(Simulator, ATapReachesTheAdsPageAsAFingersDoes) {
+    Outcome run = simulate(scenario("touch-ad.scenario"));
+    EXPECT_EQ(run.status, 0) << run.output;
+}
+
+TEST(Simulator, TheCalendarEditorOfACreativeEndsWithCancelOrDone) {
+    Outcome run = simulate(scenario("calendar.scenario"));
+    EXPECT_EQ(run.status, 0) << run.output;
+}
+
+// Two banners' loads that end in one second of the device end in any real
+// order; what the simulator prints and checks does not.
+TEST(CallbackOrder, IsByTimeThenByTheAdEachAdsInTheOrderTheyCame) {
+    using rousa::sim::Callback;
+    auto at = [](double seconds, const char* name) {
+        return platform::Value(platform::Value::Dictionary{{"time", platform::Value(platform::Date{seconds})}, {"name", platform::Value(name)}});
+    };
+    const platform::Value::Array cameOneWay = {at(5, "adViewDidReceiveAd: (banner 2)"), at(5, "interstitialDidReceiveAd:"),
+                                               at(5, "adViewDidReceiveAd:"), at(5, "adViewWillPresentScreen:"),
+                                               at(4, "adLoader:didReceiveNativeContentAd:"), at(6, "adViewDidReceiveAd:")};
+    const platform::Value::Array cameAnother = {at(4, "adLoader:didReceiveNativeContentAd:"), at(5, "adViewDidReceiveAd:"),
+                                                at(5, "interstitialDidReceiveAd:"), at(5, "adViewDidReceiveAd: (banner 2)"),
+                                                at(5, "adViewWillPresentScreen:"), at(6, "adViewDidReceiveAd:")};
+    const std::vector<std::string> expected = {"adLoader:didReceiveNativeContentAd:", "adViewDidReceiveAd:", "adViewWillPresentScreen:",
+                                               "adViewDidReceiveAd: (banner 2)", "interstitialDidReceiveAd:", "adViewDidReceiveAd:"};
+    for (const auto* came : {&cameOneWay, &cameAnother}) {
+        std::vector<std::string> names;
+        for (const Callback& c : rousa::sim::callbacksInOrder(*came, 0)) names.push_back(c.name);
+        EXPECT_EQ(names, expected);
+    }
+    // Only those from `from` on.
+    EXPECT_EQ(rousa::sim::callbacksInOrder(cameOneWay, 5).size(), 1u);
 }
 
 TEST(Simulator, WithoutAScenarioItPlaysTheDefaultOne) {

@@ -67,6 +67,33 @@ TEST(ScenarioSteps, AnEditListsItsChangesInOrder) {
     EXPECT_EQ(s.changes, (std::vector<Change>{{"snooze", "7 minutes"}, {"stop", "2 minutes"}, {"question", "hard"}, {"volume", "0.500000"}, {"then", "snooze"}}));
 }
 
+// What an alarm's user does: the Clock's own fields, the tweak's switch by
+// its name or its earlier one, an alarm turned off and on, the open screen.
+TEST(ScenarioSteps, AnAlarmsOwnFieldsItsSwitchAndTheOpenScreen) {
+    using Change = std::pair<std::string, std::string>;
+    Step alarm = only("edit \"Wake\": time 7:30; label \"Rise; shine\"; sound \"Apex\"; tweak off; enabled on");
+    EXPECT_EQ(alarm.changes,
+              (std::vector<Change>{{"time", "27000"}, {"label", "Rise; shine"}, {"sound", "Apex"}, {"tweak", "off"}, {"tweak", "on"}}));
+    Step turn = only("turn \"Wake\" off");
+    EXPECT_EQ(turn.op, Op::TurnAlarm);
+    EXPECT_EQ(turn.host, "clock");
+    EXPECT_EQ(turn.text, "Wake");
+    EXPECT_EQ(turn.value, "off");
+    Step change = only("in clock: change question easy; vibrate-ring on");
+    EXPECT_EQ(change.op, Op::ChangeOpenAlarm);
+    EXPECT_EQ(change.changes, (std::vector<Change>{{"question", "easy"}, {"vibrate-ring", "on"}}));
+}
+
+// The inventory folder may come without quotes.
+TEST(ScenarioAdSteps, TheInventoryFolderIsQuotedOrNot) {
+    for (const char* line : {"ad server inventory/ads", "ad server \"inventory/ads\""}) {
+        SCOPED_TRACE(line);
+        Step s = only(line);
+        EXPECT_EQ(s.op, Op::AdServer);
+        EXPECT_EQ(s.text, "inventory/ads");
+    }
+}
+
 TEST(ScenarioSteps, TheHeaderSetsTheDeviceAndTheDeviceLineItsState) {
     Scenario s = parsed("# a comment\n\nios 8\ntimezone Europe/Berlin\ndevice pad, locked, ringer muted, ringtone 0.7\nwait 1s\n");
     EXPECT_EQ(s.version, "8");
@@ -88,6 +115,13 @@ TEST(ScenarioErrors, NameTheFileTheLineAndWhatIsWrong) {
     const Case cases[] = {
         {"ios 9\nadd alarm 07:00 \"Wake\"\nat 25:00", "s.scenario:3: expected a time HH:MM or HH:MM:SS, not \"25:00\""},
         {"ios 10", "s.scenario:1: iOS 7, 8 or 9"},
+        {"turn \"Wake\" sideways", "s.scenario:1: turn \"<title>\" on or off"},
+        {"turn Wake off", "s.scenario:1: expected a quoted text at \"Wake off\""},
+        {"change", "s.scenario:1: no change given"},
+        {"edit \"Wake\": label \"\"", "s.scenario:1: label \"<text>\" names the alarm"},
+        {"edit \"Wake\": time 25:00", "s.scenario:1: expected a time HH:MM or HH:MM:SS, not \"25:00\""},
+        {"edit \"Wake\": sound Apex", "s.scenario:1: expected a quoted text at \"Apex\""},
+        {"edit \"Wake\": tweak maybe", "s.scenario:1: \"tweak\" does not take \"maybe\""},
         {"wait 1s\nios 9", "s.scenario:2: \"ios\" comes before the first step"},
         {"ios 9\ncf 1241\nwait 1s", "s.scenario:2: the version is given twice"},
         {"wait 1s\ndevice pad", "s.scenario:2: a device is a pad or a phone from its start: say so before the first step"},
@@ -155,6 +189,8 @@ TEST(ScenarioAdSteps, EachStepOfTheAppTakesWhatItNames) {
         {"in app: expect callbacks \"adViewDidReceiveAd:\" \"adViewWillPresentScreen:\"", Op::ExpectCallbacks, "app", "", "", 0,
          {"adViewDidReceiveAd:", "adViewWillPresentScreen:"}},
         {"in app: expect callbacks none", Op::ExpectCallbacks, "app", "", "", 0, {}},
+        {"in app: expect callbacks", Op::ExpectCallbacks, "app", "", "", 0, {}},
+        {"in app: load banner \"custom-rendering\" 300x250", Op::LoadBanner, "app", "custom-rendering", "300x250", 0, {}},
         {"in app: expect request \"/ping/imp\" times 2 with slotname, request_id", Op::ExpectRequest, "app", "/ping/imp", "", 2,
          {"slotname", "request_id"}},
         {"in app: expect request \"/mads/gma\"", Op::ExpectRequest, "app", "/mads/gma", "", -1, {}},
@@ -218,7 +254,8 @@ TEST(ScenarioAdSteps, ABrokenStepOfTheAppOrTheServerNamesItsLine) {
         {"ad server\nin app: expect native content", "s.scenario:2: expect native content \"<text>\"..."},
         {"ad server\nin app: load banner html-banner", "s.scenario:2: expected a quoted text at \"html-banner\""},
         {"ad server\nin app: rotate sideways", "s.scenario:2: rotate landscape or portrait"},
-        {"ad server\nin app: expect callbacks", "s.scenario:2: expect callbacks \"<callback>\"... or none"},
+        {"ad server\nin app: load banner \"x\" big", "s.scenario:2: load banner \"<ad unit>\" [<w>x<h>]"},
+        {"ad server\nin app: load interstitial \"x\" 300x250", "s.scenario:2: unexpected \"300x250\""},
         {"ad server\nin app: expect request \"ping\"", "s.scenario:2: a request's path starts with /"},
         {"ad server\nin app: expect request \"/ping\" times 1.5", "s.scenario:2: a request comes a whole number of times"},
         {"ad server\nin app: expect opened fax", "s.scenario:2: expect opened browser, store, mail, message, calendar or url"},
