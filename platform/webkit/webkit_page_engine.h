@@ -4,31 +4,37 @@
 // WebKit loads the page and everything in it through the loopback proxy, so
 // URL loading sees every load while the page keeps its real URLs.
 //
-// - Every navigation of the main frame and of frames asks the host (and so
-//   the delegate) from inside WebKit's policy decision. The main frame is
-//   known by a document-start script in the top window that announces each
-//   of its navigations before WebKit asks about it (the Navigation API, kept
-//   out of the page's sight); one it cannot announce (a "pmsg" URL) is the
-//   main frame's when the page has no frames. A navigation not known to be
-//   the main frame's is taken for a frame's.
-// - evaluateScript waits for the page's answer by iterating GLib's main
-//   context, at most 2 s of real time once the web process has shown it is
-//   up; WebKit's signals that arrive meanwhile (policy decisions, load
-//   changes, dialogs) are held and delivered in order after it returns.
+// - Nothing waits inside a WebKit signal. Every signal the engine acts on
+//   (policy decisions, load changes and failures, dialogs, the end of a web
+//   process) is held, in order, and the batch is delivered on the run loop's
+//   next turn; a policy decision is answered there, once the host has asked
+//   its delegate. The app's frame script (scripts/frame.js), in an isolated
+//   script world no page script can reach, reports each frame's navigations,
+//   link clicks, form submissions and taps, and the top frame's count of
+//   frames, at once and in order; from those the engine knows whose
+//   navigation WebKit asks about, without asking the page. The one wait is
+//   evaluateScript (and snapshot): at most 2 s of real time once the web
+//   process has shown it is up; once a page left a script unanswered, later
+//   scripts answer "" at once until it answers again or is ended.
+// - Every main-frame load ends in one pageFinishedLoading or
+//   pageFailedLoading: one the page cancelled as NSURLErrorCancelled, one a
+//   policy ended as WebKitErrorDomain 102, one whose web process ended as
+//   WebKitErrorDomain 300. A loaded page whose web process ended is told to
+//   the host through pageProcessEnded.
 // - alert, confirm and prompt show a UIAlertView with the page's text and an
-//   OK button; confirm and prompt answer as if cancelled. The page goes on.
-// - With the virtual clock, a document-start script runs the page's timers,
-//   requestAnimationFrame, Date and performance.now on the app's clock (in the
-//   main frame and frames of its origin; other frames keep real time). A
-//   timeout of no delay needs no clock: it runs in the page's own order.
-// - A web process that crashes or passes its memory limit is ended; so is a
-//   hung one: while a load or an evaluation waits, a trivial evaluation went
-//   unanswered while one of the app's web processes burned 5 s of its own CPU
-//   time (a page slow on a busy machine gets little CPU and lives), or for a
-//   minute in any case. A load under way then fails once; the next load works.
-// - The app waits for a page's timers that fall due on the virtual clock,
-//   unless they cannot keep pace with it: then they catch up in the page's
-//   own time, a few milliseconds at a go, while the app and its scripts go on.
+//   OK button, one at a time; confirm and prompt answer as if cancelled. The
+//   page goes on. A web view downloads nothing and opens no window.
+// - With the virtual clock, the clock script (scripts/clock.js) runs the
+//   page's timers, requestAnimationFrame, Date and performance.now on the
+//   app's clock (in the main frame and frames of its origin; other frames and
+//   CSS animations keep real time). The app moves the page's clock without
+//   waiting: a page busy in its own script catches up late and coalesced.
+// - The app watches its web processes: one past the memory limit is ended at
+//   once; so is a hung one: while a load or an evaluation waits (or a script
+//   went unanswered), a trivial evaluation went unanswered while one of the
+//   app's web processes burned 5 s of its own CPU time (a page slow on a busy
+//   machine gets little CPU and lives), or for a minute in any case. A hung
+//   page is ended before the view's next load goes into its process.
 // Main thread only.
 #pragma once
 

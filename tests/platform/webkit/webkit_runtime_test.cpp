@@ -1,5 +1,6 @@
 // What WebKit needs of the process: a display of its own, and a temporary
 // folder that outlives no process. Each case starts WebKit in a fresh process.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -15,6 +16,7 @@
 #include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/testing/test_environment.h"
+#include "platform/webkit/web_processes.h"
 #include "platform/webkit/web_view.h"
 #include "platform/webkit/webkit_page_engine.h"
 #include "platform/webkit/webkit_runtime.h"
@@ -96,6 +98,49 @@ TEST(WebKitStorage, AKilledProcesssFolderGoesWhenTheNextProcessStartsWebKit) {
     ASSERT_NE(webkit::runtime::context(), nullptr);
     EXPECT_TRUE(storageOf(child).empty());
     EXPECT_EQ(storageOf(getpid()).size(), 1u);
+}
+
+// The process's own display goes away (its Xvfb killed): the app says so in
+// one line and ends, never silently.
+TEST(WebKitDisplay, ALostDisplayEndsTheProcessSayingSo) {
+    int output[2];
+    ASSERT_EQ(pipe(output), 0);
+    unsetenv("DISPLAY");
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(output[0]);
+        dup2(output[1], STDERR_FILENO);
+        testing::TestEnvironment env;
+        webkit::WebKitPageEngine::install();
+        Ref<UIWebView> view = UIView::make<UIWebView>("UIWebView", Rect(0, 0, 320, 50));
+        sel::loadHTMLString_baseURL_(view.get(), Value("<p>x</p>"), NSURL::URLWithString("http://ads.test/").get());
+        RunLoop::main().runUntil([&] { return !sel::isLoading(view.get()); }, kBound);
+        for (pid_t pid : webkit::descendantProcesses()) {
+            std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+            std::string name;
+            if (std::getline(comm, name) && name == "Xvfb") kill(pid, SIGKILL);
+        }
+        // Anything drawn now needs the display.
+        for (int i = 0; i < 100; ++i) {
+            sel::setFrame_(view.get(), Rect(0, 0, 320 + i, 50));
+            sel::loadHTMLString_baseURL_(view.get(), Value("<p>y</p>"), NSURL::URLWithString("http://ads.test/").get());
+            RunLoop::main().runUntil([] { return false; }, 0.1);
+        }
+        _exit(0);  // the display lived on: the test fails
+    }
+    close(output[1]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    // What it said by then: its web processes may hold the pipe open a while longer.
+    fcntl(output[0], F_SETFL, O_NONBLOCK);
+    std::string said;
+    char buffer[4096];
+    for (ssize_t n; (n = read(output[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<std::size_t>(n));
+    close(output[0]);
+    ASSERT_TRUE(WIFEXITED(status)) << said;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << said;
+    EXPECT_NE(said.find("was lost; the app ends"), std::string::npos) << said;
 }
 
 }  // namespace
