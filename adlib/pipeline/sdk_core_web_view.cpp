@@ -123,8 +123,30 @@ void YBXSDKCoreWebView::setHasSDKCoreLoadedAtLeastOnce(bool loaded) {
 void YBXSDKCoreWebView::refreshSDKCore() {
     // Loading from the caller's point on: an observer registered after this
     // call waits for the new load's end, whatever the old one did.
-    setState(YBXSDKCoreWebViewStateLoading);
+    Ref<YBXSDKCoreWebView> self(this);
+    auto refresh = std::make_shared<std::uint64_t>(0);
+    dispatch_sync(lockQueue_, [&] {
+        state_ = YBXSDKCoreWebViewStateLoading;
+        *refresh = ++refreshes_;
+    });
     WeakRef<YBXSDKCoreWebView> weakSelf(this);
+    // A page that has neither loaded nor failed by then never will (its load
+    // lost on the way): it counts as failed, so that those waiting for it
+    // fail once and the next ad load reloads it.
+    dispatch_after(dispatch_time(DISPATCH_TIME_NOW, static_cast<std::int64_t>(kYBXSDKCoreLoadTimeout * NSEC_PER_SEC)),
+                   dispatch_get_main_queue(), [weakSelf, refresh] {
+                       Ref<YBXSDKCoreWebView> page = weakSelf.lock();
+                       if (!page) return;
+                       bool stuck = false;
+                       dispatch_sync(page->lockQueue_, [&] {
+                           stuck = page->state_ == YBXSDKCoreWebViewStateLoading && page->refreshes_ == *refresh;
+                           if (stuck) page->state_ = YBXSDKCoreWebViewStateFailed;
+                       });
+                       if (!stuck) return;
+                       pubLog(format("The ad server's page %@ did not load within %d seconds.", pageAddress(),
+                                     static_cast<int>(kYBXSDKCoreLoadTimeout)));
+                       page->notifyAllObserversOnlyOnceThatSDKCoreRequestIsFinished();
+                   });
     dispatch_async(commandQueue_, [weakSelf] {
         Ref<YBXSDKCoreWebView> self = weakSelf.lock();
         if (!self) return;

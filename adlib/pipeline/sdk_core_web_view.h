@@ -29,6 +29,9 @@ enum YBXSDKCoreWebViewState : long long {
     YBXSDKCoreWebViewStateFailed = 3,
 };
 
+// Seconds a page may stay loading after refreshSDKCore before it counts as failed.
+inline constexpr double kYBXSDKCoreLoadTimeout = 60;
+
 // Commands waiting for the loaded page; beyond this the oldest goes.
 inline constexpr std::size_t kYBXSDKCoreMaxPendingJSCommands = 50;
 
@@ -75,6 +78,7 @@ private:
     Ref<YBXSDKCorePMSGHandler> handler_;
     // Only on lockQueue_.
     long long state_ = YBXSDKCoreWebViewStateNotLoaded;
+    std::uint64_t refreshes_ = 0;  // which refresh the page's load is
     bool hasSDKCoreLoadedAtLeastOnce_ = false;
     std::deque<std::string> pendingJSCommands_;
     std::vector<Ref<Object>> observers_;  // a set

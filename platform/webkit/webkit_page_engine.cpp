@@ -841,6 +841,10 @@ bool WebKitPageEngine::available() { return runtime::context() != nullptr; }
 
 WebKitPageEngine::Waits WebKitPageEngine::waits() { return waited; }
 
+void WebKitPageEngine::endWebProcess() {
+    if (impl_->view) webkit_web_view_terminate_web_process(impl_->view);
+}
+
 void WebKitPageEngine::install() {
     setPageEngineFactory([](PageHost& host) { return std::make_unique<WebKitPageEngine>(host); });
 }

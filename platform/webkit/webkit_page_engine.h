@@ -56,6 +56,10 @@ public:
     void stop() override;
     CGImageRef snapshot() override;
 
+    // Ends the page's web process, as the system may at any time: how a test
+    // makes a page lose its process without knowing which one it is.
+    void endWebProcess();
+
     // Whether WebKit can run in this process (a display, GTK, a web context).
     static bool available();
     // Makes new web views run WebKit.
