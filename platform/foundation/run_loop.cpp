@@ -140,6 +140,7 @@ struct RunLoop::Impl {
     std::uint64_t nextSeq = 1;
     std::atomic<std::thread::id> mainThread{std::this_thread::get_id()};
     std::atomic<ExternalEventLoop*> external{nullptr};
+    std::function<void()> clockMoved;  // main thread only
     bool stopped = false;
 
     // Takes the earliest task due at or before `limit`.
@@ -242,6 +243,8 @@ bool RunLoop::waitExternally(std::chrono::nanoseconds limit) {
 
 void RunLoop::setExternalEventLoop(ExternalEventLoop* loop) { impl_->external = loop; }
 
+void RunLoop::setClockMovedHandler(std::function<void()> handler) { impl_->clockMoved = std::move(handler); }
+
 void RunLoop::advanceToNanos(std::int64_t limit) {
     Impl::Key key;
     Impl::Entry entry;
@@ -253,6 +256,7 @@ void RunLoop::advanceToNanos(std::int64_t limit) {
         dispatchExternal();
     }
     clock::setVirtualNanos(limit);
+    if (impl_->clockMoved && isMainThread()) impl_->clockMoved();
 }
 
 void RunLoop::advance(double seconds) { advanceToNanos(laterBy(clock::nowNanos(), delayNanos(seconds))); }

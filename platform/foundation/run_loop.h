@@ -105,6 +105,9 @@ public:
     void adoptCurrentThread();
     // Drives `loop` from now on (null: none); it must outlive its use.
     void setExternalEventLoop(ExternalEventLoop* loop);
+    // Runs `handler` on the main thread each time advance or advanceTo has
+    // moved the virtual clock, once what fell due has run.
+    void setClockMovedHandler(std::function<void()> handler);
 
 private:
     RunLoop();

@@ -13,6 +13,7 @@
 #include <deque>
 #include <map>
 #include <optional>
+#include <set>
 
 #include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
@@ -236,7 +237,7 @@ struct WebKitPageEngine::Impl {
     bool frameSeen = false;                   // a frame's script started since that count
     enum class Tap { None, Top, Frame } lastTap = Tap::None;
     int evaluating = 0;
-    PageHost::TimerId clockTimer = 0;
+    double pageDueMs = -1;      // when the page's earliest timer falls due, as it last said (-1: none)
     double pushedMs = -1;       // the last time the page's clock was moved to
     bool pushInFlight = false;  // a move the page has not yet answered
     bool pushWanted = false;    // the page's timer asked for a move meanwhile
@@ -281,6 +282,7 @@ struct WebKitPageEngine::Impl {
         g_signal_connect(view, "script-dialog", G_CALLBACK(&Impl::onScriptDialog), this);
         g_signal_connect(view, "web-process-terminated", G_CALLBACK(&Impl::onTerminated), this);
         installScripts();
+        watchTheClock(this);
         watchdog = g_timeout_add(kWatchInterval, &Impl::onWatch, this);
         MemoryWatch::engineMade();
     }
@@ -289,7 +291,7 @@ struct WebKitPageEngine::Impl {
         *alive = false;
         expectRequest(nullptr);
         RunLoop::main().cancelOwner(this);
-        if (clockTimer) host.cancelTimer(clockTimer);
+        clockedEngines().erase(this);
         std::deque<Held> dropped = std::move(held);
         for (Held& h : dropped)
             if (h.drop) h.drop();
@@ -438,11 +440,12 @@ struct WebKitPageEngine::Impl {
     }
 
     // Moves the page's clock to the app's, never waiting for the page: a page
-    // busy in its own script catches up in its own time. A move the page's
-    // timer asks for is sent only when no move is on its way, so a page that
-    // cannot keep pace gets one move for each of its answers, never one for
-    // each of its timers' ticks; a script the app evaluates always follows a
-    // move to the app's time, so it sees the timers that fell due.
+    // busy in its own script catches up in its own time. The clock is moved
+    // when the app's clock has moved past the page's earliest timer (once
+    // for each move of the app's clock, whatever the page's timers tick), and
+    // before every script the app evaluates, so that the script sees the
+    // timers that fell due. One move at most is on its way to a page; one
+    // that would follow it waits for its answer.
     void pushClock(bool forScript) {
         if (!clock::isVirtual() || !view) return;
         double now = nowMs();
@@ -459,14 +462,26 @@ struct WebKitPageEngine::Impl {
         });
     }
 
-    void scheduleClock(double dueMs) {
-        if (clockTimer) host.cancelTimer(clockTimer);
-        clockTimer = 0;
-        if (dueMs < 0) return;
-        clockTimer = host.scheduleTimer(std::max(0.0, (dueMs - nowMs()) / 1000.0), [this] {
-            clockTimer = 0;
-            pushClock(false);
-        });
+    void clockMoved() {
+        if (pageDueMs >= 0 && pageDueMs <= nowMs()) pushClock(false);
+    }
+
+    // Every engine of the process, told when the app's clock has moved.
+    static std::set<Impl*>& clockedEngines() {
+        static auto& engines = *new std::set<Impl*>();
+        return engines;
+    }
+    static void watchTheClock(Impl* engine) {
+        static const bool handlerSet = [] {
+            RunLoop::main().setClockMovedHandler([] {
+                std::set<Impl*> engines = clockedEngines();  // a move may let a web view go
+                for (Impl* e : engines)
+                    if (clockedEngines().count(e)) e->clockMoved();
+            });
+            return true;
+        }();
+        (void)handlerSet;
+        clockedEngines().insert(engine);
     }
 
     // --- loads ----------------------------------------------------------------------------------
@@ -491,6 +506,7 @@ struct WebKitPageEngine::Impl {
         announcedTop.clear();
         announcedFrames.clear();
         pushedMs = -1;
+        pageDueMs = -1;
         pushInFlight = false;
         pushWanted = false;
         installScripts();
@@ -766,7 +782,8 @@ struct WebKitPageEngine::Impl {
         char* end = nullptr;
         double due = std::strtod(text.c_str() + 4, &end);
         if (end == text.c_str() + 4 || *end || !std::isfinite(due)) return;
-        self->scheduleClock(due);
+        self->pageDueMs = due;
+        self->clockMoved();
     }
 
     // While a load or a script waits on a web process that is up, a trivial

@@ -138,6 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct BusyPage {
     const char* name;
     const char* html;  // counts its work in window.n
+    bool busyForGood = false;   // too busy to answer once the hour is over
     bool sendsScripts = false;  // the app sends the page a script every 4 s of its clock
 };
 
@@ -163,7 +164,7 @@ TEST_P(TheAppKeepsTurning, AnHourPassesAndThePageGoesOn) {
     webkit::WebKitPageEngine::Waits waits = webkit::WebKitPageEngine::waits();
     EXPECT_LT(waits.longestTurn, 3.0);
     EXPECT_LT(waits.total, 10.0);
-    if (!page.sendsScripts) {
+    if (!page.busyForGood) {
         EXPECT_GT(std::atof(eval("String(window.n)").c_str()), 2) << eval("String(window.n)");
     }
 }
@@ -180,9 +181,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "</script>"},
         BusyPage{"AMessageThenComputing",
                  "<script>window.n = 0; setInterval(function () { ++window.n; location.href = 'pmsg://busy';"
-                 " for (var s = 0, i = 0; i < 3e8; ++i) s += i; }, 1000);</script>"},
+                 " for (var s = 0, i = 0; i < 3e8; ++i) s += i; }, 1000);</script>",
+                 true},
         BusyPage{"HangingASecondAfterItsLoad", "<script>window.n = 0; setTimeout(function () { for (;;) {} }, 1000);</script>",
-                 true}),
+                 true, true}),
     [](const ::testing::TestParamInfo<BusyPage>& info) { return std::string(info.param.name); });
 
 // --- web processes -----------------------------------------------------------------------------

@@ -117,22 +117,26 @@ TEST_F(WebKitWebView, AFloodOfAPagesMessagesLeavesTheAppsHeapFlat) {
     open("<p>page</p>");
     RunLoop::main().runDue();
     std::size_t before = __sanitizer_get_current_allocated_bytes();
-    eval("setTimeout(function () {"
-         "  var h = window.webkit.messageHandlers;"
-         "  for (var i = 0; i < 100000; ++i) {"
+    // In tasks of 10,000 messages, so that the page answers in between (a
+    // page that never does would be ended as hung).
+    eval("var h = window.webkit.messageHandlers, i = 0;"
+         "(function chunk() {"
+         "  for (var end = i + 10000; i < end; ++i) {"
          "    h.rousaClock.postMessage('due ' + (1e15 + i));"
          "    h.rousaClock.postMessage('nav http://ads.test/forged' + i + '.html');"
-         "    try { h.rousa.postMessage('nav http://ads.test/forged' + i + '.html'); } catch (e) {}"
-         "    if (i % 1000 === 0) location.hash = 'h' + i;"
+         "    try { h.rousa.postMessage('nav top http://ads.test/forged' + i + '.html'); } catch (e) {}"
+         "    if (i % 2000 === 0) location.hash = 'h' + i;"
          "  }"
-         "  window.done = 1;"
-         "}, 0); 1");
+         "  if (i < 200000) setTimeout(chunk, 0); else window.done = 1;"
+         "})(); 1");
     ASSERT_TRUE(waitFor([&] { return eval("window.done") == "1"; }));
     // Every message has come in once the page answers a script sent after them.
     ASSERT_EQ(eval("'answered'"), "answered");
     RunLoop::main().runDue();
     std::size_t after = __sanitizer_get_current_allocated_bytes();
-    EXPECT_LT(after, before + 4 * 1024 * 1024) << "grew by " << (after - before) / 1024 << " KB";
+    // Kept, the forged announcements alone would be some 20 MB; WebKit's own
+    // buffers come and go within a few.
+    EXPECT_LT(after, before + 8 * 1024 * 1024) << "grew by " << (after - before) / 1024 << " KB";
 }
 #endif
 
