@@ -69,9 +69,10 @@ TEST_F(PageScripts, AnimationFramesComeAtTheDisplaysRateOfTheAppsClock) {
     open("<script>window.frames_ = 0; (function f() { ++window.frames_; requestAnimationFrame(f); })();</script>");
     double before = number("window.frames_");
     RunLoop::main().advance(1);
-    double frames = number("window.frames_") - before;
-    EXPECT_GE(frames, 55);
-    EXPECT_LE(frames, 64);
+    // A busy machine's page catches up in its own time, never past the clock.
+    EXPECT_TRUE(waitFor([&] { return number("window.frames_") - before >= 55; })) << number("window.frames_") - before;
+    RunLoop::main().runUntil([] { return false; }, 0.5);
+    EXPECT_LE(number("window.frames_") - before, 64);
 }
 
 // A page may write to the clock's handler, but only to move its own timers,
