@@ -43,6 +43,7 @@ public:
     using WebKitWebView::recorder;
     using WebKitWebView::requested;
     using WebKitWebView::serve;
+    using WebKitWebView::serveLate;
     using WebKitWebView::transport;
     using WebKitWebView::waitFor;
     using WebKitWebView::waitForFinish;
@@ -80,10 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"WindowStopAfterANavigation",
                  [](WebKitWebView& t) {
                      auto& test = static_cast<LoadsEndOnce&>(t);
-                     ScriptedTransport::Script slow = ScriptedTransport::Script::body({"<p>slow</p>"});
-                     slow.headers = {{"Content-Type", "text/html"}};
-                     slow.delay = 5;
-                     test.transport->answer("http://ads.test/slow.html", slow);
+                     test.serveLate("http://ads.test/slow.html", "<p>slow</p>", 5, "text/html");
                      test.serve(kPage, "<p>first</p>");
                      test.loadURL(kPage);
                      test.waitForFinish();
@@ -94,10 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"AFramesTopLocationDuringTheLoad",
                  [](WebKitWebView& t) {
                      auto& test = static_cast<LoadsEndOnce&>(t);
-                     ScriptedTransport::Script held = ScriptedTransport::Script::body({""});
-                     held.headers = {{"Content-Type", "application/javascript"}};
-                     held.delay = 30;
-                     test.transport->answer("http://ads.test/held.js", held);
+                     test.serveLate("http://ads.test/held.js", "", 30);
                      test.serve("http://ads.test/frame.html", "<script>top.location.href = 'http://ads.test/next.html';</script>");
                      test.serve("http://ads.test/next.html", "<p>next</p>");
                      test.serve(kPage, "<iframe src=\"frame.html\"></iframe><script src=\"held.js\"></script>");
@@ -212,10 +207,7 @@ void killWebProcesses() {
 }
 
 TEST_F(WebKitWebView, AWebProcessKilledDuringALoadFailsItOnceAndTheNextLoadWorks) {
-    ScriptedTransport::Script held = ScriptedTransport::Script::body({""});
-    held.headers = {{"Content-Type", "application/javascript"}};
-    held.delay = 30;
-    transport->answer("http://ads.test/held.js", held);
+    serveLate("http://ads.test/held.js", "", 30);
     serve(kPage, "<p>page</p><script src=\"held.js\"></script>");
     loadURL(kPage);
     ASSERT_TRUE(waitFor([&] { return requested("GET http://ads.test/held.js"); })) << dump();

@@ -140,6 +140,13 @@ protected:
     void serve(const std::string& url, const std::string& body, std::string type = "text/html") {
         transport->answer(url, ScriptedTransport::Script{200, {{"Content-Type", type}}, {body}});
     }
+    // Serves `body` only once the app's clock has passed `delay` seconds from the request.
+    void serveLate(const std::string& url, const std::string& body, double delay, std::string type = "application/javascript") {
+        ScriptedTransport::Script late = ScriptedTransport::Script::body({body});
+        late.headers = {{"Content-Type", type}};
+        late.delay = delay;
+        transport->answer(url, late);
+    }
     void loadURL(const std::string& url) {
         sel::loadRequest_(view.get(), NSURLRequest::requestWithURL(NSURL::URLWithString(url).get()).get());
     }

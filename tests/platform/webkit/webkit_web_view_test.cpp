@@ -126,10 +126,7 @@ TEST_F(WebKitWebView, AFrameAndAScriptLoadWithThePageAsRefererAndTheAgent) {
 }
 
 TEST_F(WebKitWebView, AScriptTheServerHoldsBackPausesOnlyThePage) {
-    ScriptedTransport::Script held = ScriptedTransport::Script::body({"order.push('held');"});
-    held.headers = {{"Content-Type", "application/javascript"}};
-    held.delay = 5;
-    transport->answer("http://ads.test/held.js", held);
+    serveLate("http://ads.test/held.js", "order.push('held');", 5);
     serve(kPage, "<script>var order = ['first']; setTimeout(function () { order.push('timer'); }, 100);</script>"
                  "<script src=\"held.js\"></script><script>order.push('after');</script>");
     loadURL(kPage);
@@ -395,10 +392,7 @@ TEST_F(WebKitWebView, AHungPageAnswersEmptyFailsOnceAndTheNextLoadWorks) {
 TEST_F(WebKitWebView, APageStoppedForLongerThanTheWatchdogsPatienceLivesAndItsLoadFinishes) {
     // A script the server holds back keeps the load going while the page's
     // process is stopped, as a busy machine might leave it without CPU.
-    ScriptedTransport::Script held = ScriptedTransport::Script::body({"document.title = 'held';"});
-    held.headers = {{"Content-Type", "application/javascript"}};
-    held.delay = 5;
-    transport->answer("http://ads.test/held.js", held);
+    serveLate("http://ads.test/held.js", "document.title = 'held';", 5);
     serve(kPage, "<p>page</p><script src=\"held.js\"></script>");
     loadURL(kPage);
     ASSERT_TRUE(waitFor([&] { return requested("GET http://ads.test/held.js"); })) << dump();
